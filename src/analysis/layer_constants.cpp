@@ -1,0 +1,5 @@
+#include "analysis/layer_constants.h"
+
+namespace coax {
+void computeLayerConstants(CylinderSystem&) {}
+}  // namespace coax

@@ -1,0 +1,5 @@
+#include "analysis/stress_evaluation.h"
+
+namespace coax {
+void evaluateStresses(CylinderSystem&) {}
+}  // namespace coax

@@ -1,0 +1,16 @@
+// The built-in materials and the two ways a cylinder gets its material.
+#pragma once
+
+#include "model/cylinder_system.h"
+#include "textio/text_stream.h"
+
+namespace coax {
+
+// Picks a library material by letter, echoes its constants and stores it
+// (in SI) in slot currentCylinder.
+void chooseLibraryMaterial(CylinderSystem& system, Console& console);
+
+// Asks for the six constants of slot currentCylinder, converting each to SI.
+void enterMaterial(CylinderSystem& system, Console& console);
+
+}  // namespace coax

@@ -1,0 +1,7 @@
+#include "output/result_files.h"
+
+namespace coax {
+
+void writeResultFiles(CylinderSystem&, Console&) {}
+
+}  // namespace coax

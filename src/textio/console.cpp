@@ -1,0 +1,188 @@
+#include "textio/console.h"
+
+#include <cerrno>
+#include <cfenv>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+#include "textio/fatal_stop.h"
+
+namespace coax {
+namespace {
+
+// The held console text lives outside any object because the signal
+// handlers deliver it; these are the only mutable globals of the program.
+struct HeldText {
+  int fd = -1;
+  char bytes[ConsoleOutput::capacity];
+  volatile std::size_t length = 0;     // bytes held
+  volatile std::size_t delivered = 0;  // of those, already written
+};
+HeldText held;
+volatile std::sig_atomic_t consoleBusy = 0;        // reading or writing the console
+volatile std::sig_atomic_t interruptPending = 0;   // Ctrl-C seen outside console work
+
+[[noreturn]] void endInterrupted() {
+  deliverHeldConsoleText();
+  _exit(exitcode::interrupted);
+}
+
+void checkInterrupt() {
+  if (interruptPending) endInterrupted();
+}
+
+class BusyConsole {
+ public:
+  BusyConsole() {
+    checkInterrupt();
+    consoleBusy = 1;
+  }
+  ~BusyConsole() { consoleBusy = 0; }
+};
+
+void onInterrupt(int) {
+  if (consoleBusy) endInterrupted();
+  interruptPending = 1;
+}
+
+int arithmeticFaultCode(int signalCode) {
+  switch (signalCode) {
+    case FPE_INTDIV:
+    case FPE_FLTDIV:
+      return exitcode::divisionByZero;
+    case FPE_FLTOVF:
+    case FPE_INTOVF:
+      return exitcode::floatingOverflow;
+    default:
+      return exitcode::invalidOperation;
+  }
+}
+
+void onArithmeticFault(int, siginfo_t* info, void* context) {
+  std::uintptr_t address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+#if defined(__x86_64__)
+  if (context != nullptr) {
+    const auto* machine = static_cast<const ucontext_t*>(context);
+    address = static_cast<std::uintptr_t>(machine->uc_mcontext.gregs[REG_RIP]);
+  }
+#endif
+  runtimeErrorAt(arithmeticFaultCode(info->si_code), address);
+}
+
+void installHandler(int signalNumber, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a blocked read returns to be checked
+  sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
+bool deliverHeldConsoleText() noexcept {
+  if (held.fd < 0) return true;
+  bool complete = true;
+  while (held.delivered < held.length) {
+    const ssize_t written =
+        ::write(held.fd, held.bytes + held.delivered, held.length - held.delivered);
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR) continue;
+      complete = false;
+      break;
+    }
+    held.delivered = held.delivered + static_cast<std::size_t>(written);
+  }
+  held.length = 0;
+  held.delivered = 0;
+  return complete;
+}
+
+ConsoleOutput::ConsoleOutput(int fd) {
+  held.fd = fd;
+  held.length = 0;
+  held.delivered = 0;
+}
+
+ConsoleOutput::~ConsoleOutput() { held.fd = -1; }
+
+void ConsoleOutput::put(std::string_view text) {
+  const BusyConsole busy;
+  while (!text.empty()) {
+    if (held.length == capacity) deliver();
+    const std::size_t room = capacity - held.length;
+    const std::size_t part = text.size() < room ? text.size() : room;
+    std::memcpy(held.bytes + held.length, text.data(), part);
+    held.length = held.length + part;
+    text.remove_prefix(part);
+  }
+}
+
+void ConsoleOutput::deliver() {
+  while (held.delivered < held.length) {
+    const ssize_t written =
+        ::write(held.fd, held.bytes + held.delivered, held.length - held.delivered);
+    if (written < 0 && errno == EINTR) {
+      checkInterrupt();
+      continue;
+    }
+    if (written <= 0) {
+      // The console is gone or full: nothing more can reach it.
+      held.length = 0;
+      held.delivered = 0;
+      runtimeError(exitcode::diskWriteError);
+    }
+    held.delivered = held.delivered + static_cast<std::size_t>(written);
+  }
+  held.length = 0;
+  held.delivered = 0;
+}
+
+ConsoleInput::ConsoleInput(int fd, ConsoleOutput& output) : fd_(fd), output_(output) {}
+
+bool ConsoleInput::fill() {
+  if (start_ < end_) return true;
+  if (ended_) return false;
+  const BusyConsole busy;
+  output_.deliver();
+  for (;;) {
+    const ssize_t count = ::read(fd_, buffer_, sizeof buffer_);
+    if (count > 0) {
+      start_ = 0;
+      end_ = static_cast<std::size_t>(count);
+      return true;
+    }
+    if (count < 0 && errno == EINTR) {
+      checkInterrupt();
+      continue;
+    }
+    // The end of input, or a read the system reports as failed, which counts
+    // as the end of input.
+    ended_ = true;
+    return false;
+  }
+}
+
+int ConsoleInput::peek() { return fill() ? buffer_[start_] : endOfInput; }
+
+int ConsoleInput::next() { return fill() ? buffer_[start_++] : endOfInput; }
+
+void installRunGuards() {
+  // A closed pipe or a file-size limit must surface as a failed write.
+  installHandler(SIGPIPE, SIG_IGN);
+  installHandler(SIGXFSZ, SIG_IGN);
+  installHandler(SIGINT, onInterrupt);
+
+  struct sigaction action {};
+  action.sa_sigaction = onArithmeticFault;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO;
+  sigaction(SIGFPE, &action, nullptr);
+}
+
+void enableArithmeticTraps() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+}
+
+}  // namespace coax

@@ -1,0 +1,60 @@
+// The process console: standard output with its held text, standard input,
+// and the guards a run needs (interrupts, broken pipes, arithmetic traps).
+//
+// Console text is held and delivered in one write whenever the program is
+// about to wait for input, at every stop and at the end, so a prompt is
+// always visible before its answer is awaited.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "textio/text_stream.h"
+
+namespace coax {
+
+class ConsoleOutput final : public TextSink {
+ public:
+  static constexpr std::size_t capacity = 1 << 16;
+
+  explicit ConsoleOutput(int fd);
+  ~ConsoleOutput() override;
+  ConsoleOutput(const ConsoleOutput&) = delete;
+  ConsoleOutput& operator=(const ConsoleOutput&) = delete;
+
+  void put(std::string_view text) override;
+  // Hands all held text to the operating system; a failure is fatal (101).
+  void deliver();
+};
+
+class ConsoleInput final : public TextSource {
+ public:
+  ConsoleInput(int fd, ConsoleOutput& output);
+  int peek() override;
+  int next() override;
+
+ private:
+  bool fill();
+
+  int fd_;
+  ConsoleOutput& output_;
+  unsigned char buffer_[4096];
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+};
+
+// For the life of a run: keeps a closed pipe or a file-size limit from
+// killing the process (the write fails instead), ends the run with 255 on
+// Ctrl-C, and turns division by zero, overflow and invalid operations into
+// the fatal stop.
+void installRunGuards();
+
+// Arithmetic faults trap from here on; reading and writing numbers hold them.
+void enableArithmeticTraps();
+
+// Delivery of the held console text that is safe in a signal handler and
+// never ends the run; returns whether all of it was written.
+bool deliverHeldConsoleText() noexcept;
+
+}  // namespace coax

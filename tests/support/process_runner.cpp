@@ -1,0 +1,237 @@
+#include "support/process_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace coax::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
+
+void setLimit(int resource, rlim_t value) {
+  const rlimit limit{value, value};
+  setrlimit(resource, &limit);
+}
+
+void dropRootRights() {
+  if (geteuid() != 0) return;
+  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+}
+
+[[noreturn]] void execProgram(const std::string& executable) {
+  execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+void decodeStatus(int status, RunResult& result) {
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+}  // namespace
+
+std::string executablePath() { return COAXSTRESS_EXECUTABLE; }
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "coaxstress-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
+  path_ = pattern;
+  // Open to every user, so that a run without root rights can work here.
+  std::filesystem::permissions(path_, std::filesystem::perms::all);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  // Make everything removable again, whatever a test did to it.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::map<std::string, std::string> ScratchDirectory::files() const {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream stream(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    found[std::filesystem::relative(entry.path(), path_).string()] = bytes.str();
+  }
+  return found;
+}
+
+void ScratchDirectory::writeFile(const std::string& relativePath, const std::string& bytes) const {
+  std::ofstream stream(path_ / relativePath, std::ios::binary | std::ios::trunc);
+  stream << bytes;
+}
+
+RunResult runProgram(const ScratchDirectory& directory, const std::string& input) {
+  RunOptions options;
+  options.input = input;
+  return runProgram(directory, options);
+}
+
+RunResult runProgram(const ScratchDirectory& directory, const RunOptions& options) {
+  // Standard input comes from a file, so the program meets the real end of
+  // input however much it reads ahead.
+  const std::filesystem::path inputPath =
+      directory.path().parent_path() / (directory.path().filename().string() + ".stdin");
+  {
+    std::ofstream stream(inputPath, std::ios::binary | std::ios::trunc);
+    stream << options.input;
+  }
+  int outputPipe[2];
+  if (pipe(outputPipe) != 0) fail("pipe");
+  const std::string executable = options.executable.empty() ? executablePath() : options.executable;
+
+  const pid_t pid = fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    if (chdir(directory.path().c_str()) != 0) _exit(125);
+    const int inputFd = open(inputPath.c_str(), O_RDONLY);
+    dup2(inputFd, STDIN_FILENO);
+    close(inputFd);
+    if (options.stdoutPath) {
+      const int fd = open(options.stdoutPath->c_str(), O_WRONLY);
+      dup2(fd, STDOUT_FILENO);
+      close(fd);
+    } else {
+      dup2(outputPipe[1], STDOUT_FILENO);
+    }
+    close(outputPipe[0]);
+    close(outputPipe[1]);
+    if (options.closeStdout) {
+      // A pipe whose reader is gone: every write to it fails.
+      int closed[2];
+      if (pipe(closed) == 0) {
+        close(closed[0]);
+        dup2(closed[1], STDOUT_FILENO);
+        close(closed[1]);
+      }
+    }
+    signal(SIGPIPE, SIG_DFL);
+    if (options.openFileLimit) setLimit(RLIMIT_NOFILE, *options.openFileLimit);
+    if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
+    if (options.unprivileged) dropRootRights();
+    execProgram(executable);
+  }
+  close(outputPipe[1]);
+
+  RunResult result;
+  const auto deadline = Clock::now() + options.timeout;
+  char buffer[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      result.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd watch{outputPipe[0], POLLIN, 0};
+    if (poll(&watch, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t count = read(outputPipe[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(outputPipe[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  decodeStatus(status, result);
+  std::filesystem::remove(inputPath);
+  result.files = directory.files();
+  return result;
+}
+
+TerminalSession::TerminalSession(const ScratchDirectory& directory) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) fail("posix_openpt");
+  const std::string slaveName = ptsname(master_);
+  pid_ = fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) {
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);
+    if (slave < 0) _exit(125);
+    // Bytes pass unchanged both ways, but Ctrl-C still interrupts.
+    termios mode{};
+    tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    mode.c_lflag |= ISIG;
+    tcsetattr(slave, TCSANOW, &mode);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    if (slave > STDOUT_FILENO) close(slave);
+    close(master_);
+    if (chdir(directory.path().c_str()) != 0) _exit(125);
+    signal(SIGINT, SIG_DFL);
+    execProgram(executablePath());
+  }
+}
+
+TerminalSession::~TerminalSession() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool TerminalSession::readSome(std::chrono::milliseconds timeout) {
+  pollfd watch{master_, POLLIN, 0};
+  if (poll(&watch, 1, static_cast<int>(timeout.count())) <= 0) return false;
+  char buffer[4096];
+  const ssize_t count = read(master_, buffer, sizeof buffer);
+  if (count <= 0) return false;
+  output_.append(buffer, static_cast<std::size_t>(count));
+  return true;
+}
+
+bool TerminalSession::waitForOutputEnding(const std::string& ending,
+                                          std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!output_.ends_with(ending)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    readSome(left);
+  }
+  return true;
+}
+
+void TerminalSession::type(const std::string& bytes) {
+  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) fail("write");
+}
+
+int TerminalSession::wait(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (Clock::now() > deadline) return -2;
+    readSome(std::chrono::milliseconds(20));
+  }
+  while (readSome(std::chrono::milliseconds(0))) {
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace coax::testing
