@@ -1,1 +1,100 @@
+// The run as a script sees it: the banner, the fatal stop, the console
+// failures and Ctrl-C, through the real executable.
+#include <regex>
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "support/process_runner.h"
+
+namespace coax {
+namespace {
+
+using testing::ScratchDirectory;
+
+const std::string banner =
+    "Stress distributions in a set of Coaxial Cylinders\r\n"
+    "coaxstress - thermal and applied stresses in coaxial cylinders\r\n"
+    "Generalised plane strain, 2 to 10 cylinders, 80-bit arithmetic\r\n"
+    "Results are written as radius (microns) against stress (MPa)\r\n"
+    "\r\n"
+    "Stresses from differential thermal contraction and/or from axial & radial applied stress\r\n"
+    "System is transversely isotropic\r\n"
+    "\r\n";
+const std::string pointsPrompt = "Enter number of data points required per cylinder (2 to 30) ";
+const std::string defaultPrompt =
+    "Default system (graphite core (r=15 \xb5m), SiC sheath r=75 \xb5m))? (Y/N)  ";
+
+TEST(RunSequence, BannerIsFollowedDirectlyByTheFirstQuestion) {
+  ScratchDirectory directory;
+  const auto result = testing::runProgram(directory, "");
+  EXPECT_EQ(result.output.substr(0, banner.size() + pointsPrompt.size()), banner + pointsPrompt);
+  EXPECT_TRUE(result.files.empty());
+}
+
+TEST(FatalStop, InvalidNumberEndsTheRunWithItsMessageAndCode) {
+  ScratchDirectory directory;
+  const auto result = testing::runProgram(directory, "abc\r\n");
+  EXPECT_EQ(result.exitCode, 106);
+  ASSERT_TRUE(result.output.starts_with(banner + pointsPrompt));
+  const std::string message = result.output.substr(banner.size() + pointsPrompt.size());
+  EXPECT_TRUE(std::regex_match(message, std::regex("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+      << message;
+  EXPECT_TRUE(result.files.empty());
+}
+
+TEST(FatalStop, InvalidNumberLaterInTheDialogueStopsThere) {
+  ScratchDirectory directory;
+  const auto result = testing::runProgram(directory, "10\r\nY\r\n1,5\r\n0\r\n0\r\nrun\r\n");
+  EXPECT_EQ(result.exitCode, 106);
+  EXPECT_TRUE(std::regex_search(result.output,
+                                std::regex("\\(-ive for cooling\\) Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+      << result.output;
+  EXPECT_TRUE(result.files.empty());
+}
+
+TEST(ConsoleFailure, FullDeviceEndsTheRunWith101) {
+  ScratchDirectory directory;
+  testing::RunOptions options;
+  options.input = "10\r\nY\r\n-1000\r\n0\r\n0\r\nrun\r\n";
+  options.stdoutPath = "/dev/full";
+  const auto result = testing::runProgram(directory, options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_TRUE(result.files.empty());
+}
+
+TEST(ConsoleFailure, ClosedPipeEndsTheRunWith101NotBySignal) {
+  ScratchDirectory directory;
+  testing::RunOptions options;
+  options.input = "10\r\nY\r\n-1000\r\n0\r\n0\r\nrun\r\n";
+  options.closeStdout = true;
+  const auto result = testing::runProgram(directory, options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 101);
+}
+
+TEST(Terminal, PromptIsVisibleBeforeTheAnswerIsAwaited) {
+  ScratchDirectory directory;
+  testing::TerminalSession session(directory);
+  ASSERT_TRUE(session.waitForOutputEnding(pointsPrompt)) << session.output();
+  session.type("10\r");
+  ASSERT_TRUE(session.waitForOutputEnding(defaultPrompt)) << session.output();
+  session.type("Y\r");
+  ASSERT_TRUE(session.waitForOutputEnding("(-ive for cooling) ")) << session.output();
+}
+
+TEST(Terminal, CtrlCWhileWaitingEndsTheRunWith255AndNoMessage) {
+  ScratchDirectory directory;
+  testing::TerminalSession session(directory);
+  ASSERT_TRUE(session.waitForOutputEnding(pointsPrompt)) << session.output();
+  session.type("10\r");
+  ASSERT_TRUE(session.waitForOutputEnding(defaultPrompt)) << session.output();
+  session.type("\x03");
+  EXPECT_EQ(session.wait(), 255);
+  EXPECT_TRUE(session.output().ends_with(defaultPrompt)) << session.output();
+  EXPECT_TRUE(directory.files().empty());
+}
+
+}  // namespace
+}  // namespace coax
