@@ -32,9 +32,22 @@ void dropRootRights() {
   if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
 }
 
-[[noreturn]] void execProgram(const std::string& executable) {
-  execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+[[noreturn]] void execProgram(const std::string& executable,
+                              const std::vector<std::string>& arguments = {}) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(executable.c_str(), argv.data());
   _exit(127);
+}
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[65536];
+  ssize_t count;
+  while ((count = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
+  return text;
 }
 
 void decodeStatus(int status, RunResult& result) {
@@ -99,6 +112,9 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
   }
   int outputPipe[2];
   if (pipe(outputPipe) != 0) fail("pipe");
+  // Standard error goes to a file, so a chatty program can never block on it.
+  const std::filesystem::path errorPath =
+      directory.path().parent_path() / (directory.path().filename().string() + ".stderr");
   const std::string executable = options.executable.empty() ? executablePath() : options.executable;
 
   const pid_t pid = fork();
@@ -126,11 +142,16 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
         close(closed[1]);
       }
     }
+    if (options.captureStderr) {
+      const int fd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, STDERR_FILENO);
+      close(fd);
+    }
     signal(SIGPIPE, SIG_DFL);
     if (options.openFileLimit) setLimit(RLIMIT_NOFILE, *options.openFileLimit);
     if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
     if (options.unprivileged) dropRootRights();
-    execProgram(executable);
+    execProgram(executable, options.arguments);
   }
   close(outputPipe[1]);
 
@@ -156,6 +177,14 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
   }
   decodeStatus(status, result);
   std::filesystem::remove(inputPath);
+  if (options.captureStderr) {
+    const int fd = open(errorPath.c_str(), O_RDONLY);
+    if (fd >= 0) {
+      result.errorOutput = readAll(fd);
+      close(fd);
+    }
+    std::filesystem::remove(errorPath);
+  }
   result.files = directory.files();
   return result;
 }

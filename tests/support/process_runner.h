@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 namespace coax::testing {
@@ -38,10 +39,13 @@ struct RunOptions {
   bool unprivileged = false;                // drop root rights before the run
   std::chrono::milliseconds timeout{10000};
   std::string executable;                   // empty: the coaxstress under test
+  std::vector<std::string> arguments;       // command-line arguments
+  bool captureStderr = false;               // standard error into errorOutput
 };
 
 struct RunResult {
   std::string output;       // standard output, byte for byte
+  std::string errorOutput;  // standard error, when captured
   int exitCode = -1;        // -1 when ended by a signal
   int signal = 0;           // the signal that ended it, or 0
   bool timedOut = false;
