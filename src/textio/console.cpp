@@ -23,6 +23,8 @@ HeldText held;
 volatile std::sig_atomic_t consoleBusy = 0;        // reading or writing the console
 volatile std::sig_atomic_t interruptPending = 0;   // Ctrl-C seen outside console work
 
+constexpr int arithmeticTraps = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+
 [[noreturn]] void endInterrupted() {
   deliverHeldConsoleText();
   _exit(exitcode::interrupted);
@@ -59,7 +61,14 @@ int arithmeticFaultCode(int signalCode) {
   }
 }
 
+#ifdef COAX_FUZZ_BUILD
+sigjmp_buf* arithmeticFaultLanding = nullptr;
+#endif
+
 void onArithmeticFault(int, siginfo_t* info, void* context) {
+#ifdef COAX_FUZZ_BUILD
+  if (arithmeticFaultLanding != nullptr) siglongjmp(*arithmeticFaultLanding, arithmeticFaultCode(info->si_code));
+#endif
   std::uintptr_t address = reinterpret_cast<std::uintptr_t>(info->si_addr);
 #if defined(__x86_64__)
   if (context != nullptr) {
@@ -167,12 +176,11 @@ int ConsoleInput::peek() { return fill() ? buffer_[start_] : endOfInput; }
 
 int ConsoleInput::next() { return fill() ? buffer_[start_++] : endOfInput; }
 
-void installRunGuards() {
-  // A closed pipe or a file-size limit must surface as a failed write.
-  installHandler(SIGPIPE, SIG_IGN);
-  installHandler(SIGXFSZ, SIG_IGN);
-  installHandler(SIGINT, onInterrupt);
+#ifdef COAX_FUZZ_BUILD
+void setArithmeticFaultLanding(sigjmp_buf* landing) { arithmeticFaultLanding = landing; }
+#endif
 
+void installArithmeticFaultHandler() {
   struct sigaction action {};
   action.sa_sigaction = onArithmeticFault;
   sigemptyset(&action.sa_mask);
@@ -180,9 +188,22 @@ void installRunGuards() {
   sigaction(SIGFPE, &action, nullptr);
 }
 
+void installRunGuards() {
+  // A closed pipe or a file-size limit must surface as a failed write.
+  installHandler(SIGPIPE, SIG_IGN);
+  installHandler(SIGXFSZ, SIG_IGN);
+  installHandler(SIGINT, onInterrupt);
+  installArithmeticFaultHandler();
+}
+
 void enableArithmeticTraps() {
   std::feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+  feenableexcept(arithmeticTraps);
+}
+
+void disableArithmeticTraps() {
+  fedisableexcept(arithmeticTraps);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace coax

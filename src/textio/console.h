@@ -50,8 +50,13 @@ class ConsoleInput final : public TextSource {
 // the fatal stop.
 void installRunGuards();
 
+// Turns division by zero, overflow and invalid operations into the fatal
+// stop with 200, 205 and 207.
+void installArithmeticFaultHandler();
+
 // Arithmetic faults trap from here on; reading and writing numbers hold them.
 void enableArithmeticTraps();
+void disableArithmeticTraps();
 
 // Delivery of the held console text that is safe in a signal handler and
 // never ends the run; returns whether all of it was written.

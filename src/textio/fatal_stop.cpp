@@ -7,18 +7,6 @@
 extern "C" const char __executable_start[];
 
 namespace coax {
-namespace {
-
-void writeRaw(const char* text, std::size_t length) noexcept {
-  while (length > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, text, length);
-    if (written <= 0) return;
-    text += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
-
-}  // namespace
 
 void formatFaultAddress(std::uintptr_t address, char (&text)[10]) {
   static constexpr char hex[] = "0123456789ABCDEF";
@@ -31,6 +19,29 @@ void formatFaultAddress(std::uintptr_t address, char (&text)[10]) {
   text[4] = ':';
   text[9] = '\0';
 }
+
+#ifdef COAX_FUZZ_BUILD
+
+void runtimeErrorAt(int code, std::uintptr_t) { throw RunStopped{code}; }
+
+__attribute__((noinline)) void runtimeError(int code) { throw RunStopped{code}; }
+
+void stopRun(int exitCode) { throw RunStopped{exitCode}; }
+
+#else
+
+namespace {
+
+void writeRaw(const char* text, std::size_t length) noexcept {
+  while (length > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, text, length);
+    if (written <= 0) return;
+    text += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
 
 // Everything here is safe inside a signal handler: the arithmetic-fault
 // handler ends the run through this path.
@@ -55,5 +66,7 @@ void stopRun(int exitCode) {
   if (!deliverHeldConsoleText()) runtimeError(exitcode::diskWriteError);
   _exit(exitCode);
 }
+
+#endif
 
 }  // namespace coax

@@ -1,6 +1,7 @@
 // How a run ends early. Nothing else in the program ends the process.
 #pragma once
 
+#include <csetjmp>
 #include <cstdint>
 
 #include "textio/exit_codes.h"
@@ -19,6 +20,17 @@ namespace coax {
 // system, input that ended inside an acceptance loop, the normal end):
 // delivers the held console text and ends the process with the code.
 [[noreturn]] void stopRun(int exitCode);
+
+#ifdef COAX_FUZZ_BUILD
+// Fuzz targets run many runs in one process, so there a stop hands its code
+// back to the target instead of ending the process: the fatal stop and the
+// documented stops throw this, and an arithmetic fault jumps to the buffer
+// the target has set.
+struct RunStopped {
+  int exitCode;
+};
+void setArithmeticFaultLanding(sigjmp_buf* landing);
+#endif
 
 // The "XXXX:XXXX" part of the fatal message for an address in the program.
 // Addresses are reported relative to the start of the executable, so they
