@@ -20,7 +20,7 @@ SkipEnd skipToLineEnd(TextSource& in) {
     if (c == endMark) return SkipEnd::endMark;
     in.next();
     if (c == carriageReturn) {
-      if (in.peek() == lineFeed) in.next();
+      in.lineEndedAtCarriageReturn();
       return SkipEnd::lineEnd;
     }
     if (c == lineFeed) return SkipEnd::lineEnd;
@@ -68,7 +68,7 @@ Answer<char> readCharAnswer(TextSource& in) {
   const int c = in.next();
   // A taken CR keeps its LF: the pair is one line end, so the skip that
   // follows runs on through the whole next line.
-  if (c == carriageReturn && in.peek() == lineFeed) in.next();
+  if (c == carriageReturn) in.lineEndedAtCarriageReturn();
   const bool exhausted = skipToLineEnd(in) == SkipEnd::endOfInput;
   return {static_cast<char>(c), exhausted};
 }

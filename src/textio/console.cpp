@@ -172,9 +172,9 @@ bool ConsoleInput::fill() {
   }
 }
 
-int ConsoleInput::peek() { return fill() ? buffer_[start_] : endOfInput; }
+int ConsoleInput::peekByte() { return fill() ? buffer_[start_] : endOfInput; }
 
-int ConsoleInput::next() { return fill() ? buffer_[start_++] : endOfInput; }
+int ConsoleInput::nextByte() { return fill() ? buffer_[start_++] : endOfInput; }
 
 #ifdef COAX_FUZZ_BUILD
 void setArithmeticFaultLanding(sigjmp_buf* landing) { arithmeticFaultLanding = landing; }

@@ -30,10 +30,10 @@ class ConsoleOutput final : public TextSink {
 class ConsoleInput final : public TextSource {
  public:
   ConsoleInput(int fd, ConsoleOutput& output);
-  int peek() override;
-  int next() override;
 
  private:
+  int peekByte() override;
+  int nextByte() override;
   bool fill();
 
   int fd_;

@@ -2,13 +2,13 @@
 
 namespace coax {
 
-int MemorySource::peek() {
+int MemorySource::peekByte() {
   if (position_ >= bytes_.size()) return endOfInput;
   return static_cast<unsigned char>(bytes_[position_]);
 }
 
-int MemorySource::next() {
-  const int byte = peek();
+int MemorySource::nextByte() {
+  const int byte = peekByte();
   if (byte != endOfInput) ++position_;
   return byte;
 }

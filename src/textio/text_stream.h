@@ -23,8 +23,33 @@ class TextSource {
  public:
   static constexpr int endOfInput = -1;
   virtual ~TextSource() = default;
-  virtual int peek() = 0;  // the next byte (0..255) without consuming it
-  virtual int next() = 0;  // the next byte, consumed
+
+  int peek() {  // the next byte (0..255) without consuming it
+    settleLineEnd();
+    return peekByte();
+  }
+  int next() {  // the next byte, consumed
+    settleLineEnd();
+    return nextByte();
+  }
+
+  // A line has just ended at a CR. An LF right after it belongs to the same
+  // line end, but looking for it now would wait for the user's next
+  // keystroke, so it is skipped when the next byte is wanted.
+  void lineEndedAtCarriageReturn() { lineFeedMayFollow_ = true; }
+
+ protected:
+  virtual int peekByte() = 0;
+  virtual int nextByte() = 0;
+
+ private:
+  void settleLineEnd() {
+    if (!lineFeedMayFollow_) return;
+    lineFeedMayFollow_ = false;
+    if (peekByte() == '\n') nextByte();
+  }
+
+  bool lineFeedMayFollow_ = false;
 };
 
 class MemorySink final : public TextSink {
@@ -39,11 +64,13 @@ class MemorySink final : public TextSink {
 class MemorySource final : public TextSource {
  public:
   explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  int peek() override;
-  int next() override;
+  // The bytes not yet consumed (an LF that ends a CR line end included).
   std::string_view rest() const { return std::string_view(bytes_).substr(position_); }
 
  private:
+  int peekByte() override;
+  int nextByte() override;
+
   std::string bytes_;
   std::size_t position_ = 0;
 };

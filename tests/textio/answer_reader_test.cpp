@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,7 @@ void checkReads(const std::vector<ReadCase<T>>& cases, Reader read) {
     SCOPED_TRACE(testing::PrintToString(c.input));
     MemorySource source(c.input);
     const Answer<T> answer = read(source);
+    source.peek();  // settles a line end left open at a CR
     EXPECT_EQ(answer.value, c.value);
     EXPECT_EQ(source.rest(), c.rest);
     EXPECT_EQ(answer.inputExhausted, c.exhausted);
@@ -115,7 +117,7 @@ TEST(ReadRealAnswer, AcceptedForms) {
           {"  \r\n 4.34\r\n", 4.34L, "", false},
           {"123456789012345678901234567890\r\n", 123456789012345678901234567890.0L, "", false},
           {"1e4932\r\n", 1e4932L, "", false},
-          {"1e-4951\r\n", 1e-4951L, "", false},  // subnormal
+          {"4e-4951\r\n", LDBL_TRUE_MIN, "", false},  // the smallest subnormal
           {"1e-4998\r\n", 0.0L, "", false},      // too small: silently zero
           {"0.000001e-4940\r\n", 1e-4946L, "", false},
           {"", 0.0L, "", true},
@@ -136,6 +138,7 @@ TEST(ReadRealAnswer, FieldIsAtMostSixtyFourCharacters) {
   // 64 characters form the number; the 65th and later are discarded.
   MemorySource source("1" + std::string(63, '0') + "99\r\nX");
   EXPECT_EQ(readRealAnswer(source).value, 1e63L);
+  source.peek();
   EXPECT_EQ(source.rest(), "X");
 }
 
@@ -180,6 +183,30 @@ TEST(ReadLineAnswer, KeepsBlanksAndCutsAt255) {
           {"abc\x1a" "def\r\n", "abc", "\x1a" "def\r\n", true},
       },
       [](TextSource& in) { return readLineAnswer(in); });
+}
+
+TEST(SkipAnswerLine, LineEndedByCarriageReturnIsCompleteWithoutLookingAhead) {
+  // A source that fails the test if it is asked for the byte after the CR.
+  class GuardedSource final : public TextSource {
+   public:
+    bool lookedPastCarriageReturn = false;
+
+   private:
+    int peekByte() override {
+      if (position_ == 2) lookedPastCarriageReturn = true;
+      return position_ < 3 ? "5\r\n"[position_] : endOfInput;
+    }
+    int nextByte() override {
+      const int byte = peekByte();
+      ++position_;
+      return byte;
+    }
+    int position_ = 0;
+  };
+  GuardedSource source;
+  EXPECT_EQ(readIntegerAnswer(source).value, 5);
+  EXPECT_FALSE(source.lookedPastCarriageReturn);
+  EXPECT_EQ(source.peek(), TextSource::endOfInput);  // the LF went with the CR
 }
 
 TEST(SkipAnswerLine, StopsAfterTheLineEndOrInFrontOfTheMark) {
