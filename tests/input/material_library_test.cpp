@@ -33,6 +33,7 @@ MaterialRun runMaterial(Operation operation, const std::string& input) {
   Console console{in, out};
   operation(*run.system, console);
   run.output = out.text();
+  in.peek();  // settles a line end left open at a CR
   run.unread = std::string(in.rest());
   return run;
 }
