@@ -5,6 +5,7 @@
 // result files only as the failure rules allow.
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -21,7 +22,7 @@ namespace {
 
 using testing::ScratchDirectory;
 
-constexpr unsigned committedSeedCount = 2000;
+constexpr unsigned committedSeedCount = 4000;
 
 class DialogueGenerator {
  public:
@@ -118,6 +119,7 @@ TEST(RandomDialogue, EveryRunEndsWithADocumentedOutcome) {
   std::atomic<unsigned> nextSeed{1};
   std::vector<Outcome> failures;
   std::mutex failuresLock;
+  std::map<int, unsigned> exitCodesSeen;
   std::vector<std::thread> workers;
   const unsigned workerCount = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
   for (unsigned w = 0; w < workerCount; ++w) {
@@ -128,17 +130,21 @@ TEST(RandomDialogue, EveryRunEndsWithADocumentedOutcome) {
         testing::RunOptions options;
         options.input = generator.generate();
         options.timeout = std::chrono::seconds(10);  // a hang guard, not a speed limit
-        const std::string problem = judge(testing::runProgram(directory, options));
-        if (!problem.empty()) {
-          const std::lock_guard<std::mutex> hold(failuresLock);
-          failures.push_back({seed, problem});
-        }
+        const auto result = testing::runProgram(directory, options);
+        const std::string problem = judge(result);
+        const std::lock_guard<std::mutex> hold(failuresLock);
+        ++exitCodesSeen[result.exitCode];
+        if (!problem.empty()) failures.push_back({seed, problem});
       }
     });
   }
   for (auto& worker : workers) worker.join();
   for (const Outcome& failure : failures) {
     ADD_FAILURE() << "seed " << failure.seed << ": " << failure.problem;
+  }
+  // The streams must reach the outcomes they are meant to provoke.
+  for (int code : {0, 1, 2, 3, 5, 106, 205}) {
+    EXPECT_GT(exitCodesSeen[code], 0u) << "no run ended with " << code;
   }
 }
 
