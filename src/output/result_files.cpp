@@ -1,7 +1,78 @@
 #include "output/result_files.h"
 
-namespace coax {
+#include <array>
+#include <cstddef>
+#include <string>
 
-void writeResultFiles(CylinderSystem&, Console&) {}
+#include "output/result_file_layout.h"
+#include "output/result_file_sink.h"
+#include "textio/answer_reader.h"
+#include "textio/text_writer.h"
+
+namespace coax {
+namespace {
+
+using resultfile::Table;
+
+constexpr Real micronsPerMetre = 1000000;
+constexpr Real megapascalsPerPascal = 1e-6L;
+
+using ResultFiles = std::array<ResultFileSink, resultfile::tables.size()>;
+
+std::string askPrefix(Console& console) {
+  writeText(console.out, "Computation complete.  Output is stored in 3 files. ");
+  writeLineEnd(console.out);
+  writeText(console.out, "Enter prefix for these data files ");
+  return readLineAnswer(console.in).value;
+}
+
+const StressTables::Table& stressTable(const CylinderSystem& system, Table table) {
+  switch (table) {
+    case Table::radial:
+      return system.stresses.sigmar;
+    case Table::hoop:
+      return system.stresses.sigmah;
+    case Table::axial:
+      break;
+  }
+  return system.stresses.sigmaz;
+}
+
+// Point d of cylinder i, in microns; the centre of the core is printed at 0.
+Real printedRadius(const CylinderSystem& system, int i, int d) {
+  const Real step = (system.outerRadius[static_cast<std::size_t>(i)] -
+                     system.outerRadius[static_cast<std::size_t>(i - 1)]) /
+                    static_cast<Real>(system.pointCount);
+  return ((static_cast<Real>(d) * step) + system.outerRadius[static_cast<std::size_t>(i - 1)]) *
+         micronsPerMetre;
+}
+
+void writeDataLines(const CylinderSystem& system, ResultFiles& files) {
+  for (int i = 1; i <= system.cylinderCount; ++i) {
+    for (int d = 0; d <= system.pointCount; ++d) {
+      const Real radius = printedRadius(system, i, d);
+      for (std::size_t k = 0; k < files.size(); ++k) {
+        const Real stress = stressTable(system, resultfile::tables[k])[static_cast<std::size_t>(i)]
+                                                                      [static_cast<std::size_t>(d)];
+        writeText(files[k], resultfile::dataLine(radius, stress * megapascalsPerPascal));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void writeResultFiles(CylinderSystem& system, Console& console) {
+  const std::string prefix = askPrefix(console);
+  const auto names = resultfile::fileNames(prefix);
+  ResultFiles files;
+  // All three exist before anything is written into any of them.
+  for (std::size_t k = 0; k < files.size(); ++k) files[k].create(names[k]);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    writeText(files[k], resultfile::headerLine(resultfile::tables[k]));
+  }
+  writeDataLines(system, files);
+  for (ResultFileSink& file : files) file.close();
+}
 
 }  // namespace coax

@@ -1,10 +1,10 @@
 // The run as a script sees it: the banner, the fatal stop, the console
 // failures and Ctrl-C, through the real executable.
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/fatal_message.h"
 #include "support/process_runner.h"
 
 namespace coax {
@@ -36,10 +36,9 @@ TEST(FatalStop, InvalidNumberEndsTheRunWithItsMessageAndCode) {
   ScratchDirectory directory;
   const auto result = testing::runProgram(directory, "abc\r\n");
   EXPECT_EQ(result.exitCode, 106);
-  ASSERT_TRUE(result.output.starts_with(banner + pointsPrompt));
-  const std::string message = result.output.substr(banner.size() + pointsPrompt.size());
-  EXPECT_TRUE(std::regex_match(message, std::regex("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << message;
+  EXPECT_TRUE(testing::endsWithFatalMessage(result.output, banner + pointsPrompt, 106))
+      << result.output;
+  EXPECT_EQ(result.output.size(), banner.size() + pointsPrompt.size() + 33);
   EXPECT_TRUE(result.files.empty());
 }
 
@@ -47,8 +46,7 @@ TEST(FatalStop, InvalidNumberLaterInTheDialogueStopsThere) {
   ScratchDirectory directory;
   const auto result = testing::runProgram(directory, "10\r\nY\r\n1,5\r\n0\r\n0\r\nrun\r\n");
   EXPECT_EQ(result.exitCode, 106);
-  EXPECT_TRUE(std::regex_search(result.output,
-                                std::regex("\\(-ive for cooling\\) Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+  EXPECT_TRUE(testing::endsWithFatalMessage(result.output, "(-ive for cooling) ", 106))
       << result.output;
   EXPECT_TRUE(result.files.empty());
 }

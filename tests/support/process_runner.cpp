@@ -32,8 +32,11 @@ void dropRootRights() {
   if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
 }
 
+// The program starts with standard input, output and error only, whatever
+// descriptors the test process inherited, so limits count its own files.
 [[noreturn]] void execProgram(const std::string& executable,
                               const std::vector<std::string>& arguments = {}) {
+  close_range(3, ~0u, 0);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(executable.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

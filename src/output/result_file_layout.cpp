@@ -1,0 +1,72 @@
+#include "output/result_file_layout.h"
+
+namespace coax::resultfile {
+namespace {
+
+std::string cutName(std::string name) {
+  if (name.size() > maxFileNameLength) name.resize(maxFileNameLength);
+  return name;
+}
+
+bool allDifferent(const std::array<std::string, 3>& names) {
+  return names[0] != names[1] && names[0] != names[2] && names[1] != names[2];
+}
+
+void appendRightAligned(std::string& line, std::string_view text) {
+  line.append(static_cast<std::size_t>(fieldWidth) - text.size(), ' ');
+  line.append(text);
+}
+
+}  // namespace
+
+std::string_view extension(Table table) {
+  switch (table) {
+    case Table::radial:
+      return ".rad";
+    case Table::hoop:
+      return ".hoo";
+    case Table::axial:
+      break;
+  }
+  return ".axi";
+}
+
+std::string_view stressHeader(Table table) {
+  switch (table) {
+    case Table::radial:
+      return "sigmar(MPa)";
+    case Table::hoop:
+      return "sigmah(MPa)";
+    case Table::axial:
+      break;
+  }
+  return "sigmaz(MPa)";
+}
+
+std::string headerLine(Table table) {
+  std::string line;
+  line.reserve(lineBytes);
+  appendRightAligned(line, radiusHeader);
+  appendRightAligned(line, stressHeader(table));
+  line.append(lineEnd);
+  return line;
+}
+
+std::string dataLine(Real radiusMicrons, Real stressMegapascals) {
+  std::string line = formatReal(radiusMicrons, fieldWidth);
+  line.append(formatReal(stressMegapascals, fieldWidth));
+  line.append(lineEnd);
+  return line;
+}
+
+std::array<std::string, 3> fileNames(std::string_view prefix) {
+  std::array<std::string, 3> full;
+  std::array<std::string, 3> cut;
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    full[k] = std::string(prefix).append(extension(tables[k]));
+    cut[k] = cutName(full[k]);
+  }
+  return allDifferent(cut) ? cut : full;
+}
+
+}  // namespace coax::resultfile

@@ -1,0 +1,100 @@
+#include "output/result_file_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "textio/exit_codes.h"
+#include "textio/fatal_stop.h"
+
+namespace coax {
+
+int creationFailureCode(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return exitcode::pathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return exitcode::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EINVAL:
+      return exitcode::accessDenied;
+    case EROFS:
+      return exitcode::writeProtected;
+    case ENOSPC:
+    case EDQUOT:
+      return exitcode::diskWriteError;
+    case EIO:
+      return exitcode::writeFault;
+    default:
+      return exitcode::generalFailure;
+  }
+}
+
+int writeFailureCode(int error) {
+  switch (error) {
+    case EIO:
+      return exitcode::writeFault;
+    default:
+      return exitcode::diskWriteError;
+  }
+}
+
+ResultFileSink::~ResultFileSink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ResultFileSink::create(const std::string& name) {
+  // A NUL would silently end the name early: such a prefix names no file.
+  if (name.find('\0') != std::string::npos) runtimeError(exitcode::accessDenied);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) runtimeError(creationFailureCode(errno));
+  fd_ = fd;
+  held_ = 0;
+}
+
+void ResultFileSink::put(std::string_view text) {
+  while (!text.empty()) {
+    if (held_ == blockSize) handOver();
+    const std::size_t part = std::min(text.size(), blockSize - held_);
+    std::memcpy(bytes_.data() + held_, text.data(), part);
+    held_ += part;
+    text.remove_prefix(part);
+  }
+}
+
+void ResultFileSink::handOver() {
+  std::size_t done = 0;
+  while (done < held_) {
+    const ssize_t written = ::write(fd_, bytes_.data() + done, held_ - done);
+    if (written < 0 && errno == EINTR) continue;
+    // A write that makes no progress cannot be completed.
+    if (written == 0) runtimeError(exitcode::diskWriteError);
+    if (written < 0) runtimeError(writeFailureCode(errno));
+    done += static_cast<std::size_t>(written);
+  }
+  held_ = 0;
+}
+
+void ResultFileSink::close() {
+  handOver();
+  const int fd = fd_;
+  fd_ = -1;
+  // The descriptor is released even when close reports an error (EINTR
+  // included), so it is never retried.
+  if (::close(fd) != 0 && errno != EINTR) runtimeError(writeFailureCode(errno));
+}
+
+}  // namespace coax

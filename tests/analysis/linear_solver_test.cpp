@@ -1,0 +1,209 @@
+// The solver on small hand-made systems: row exchange only on an exactly
+// zero pivot, the nearest row taken, the singular stop, and the unpacking
+// of the solution into a, b and the axial strain.
+#include "analysis/linear_solver.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis_fixture.h"
+#include "textio/exit_codes.h"
+
+namespace coax {
+namespace {
+
+using Matrix = std::vector<std::vector<Real>>;
+
+// A system of 2N equations as the solver meets it; N = size / 2.
+std::unique_ptr<CylinderSystem> systemOf(const Matrix& m, const std::vector<Real>& rhs) {
+  auto system = std::make_unique<CylinderSystem>();
+  const int n = static_cast<int>(m.size());
+  system->cylinderCount = static_cast<Integer>(n / 2);
+  system->equations.equationCount = static_cast<Integer>(n);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) system->equations.coefficientMatrix[i][j] = m[i - 1][j - 1];
+    system->equations.rightHandSide[i] = rhs[i - 1];
+  }
+  system->solution.b[1] = 99;  // the core never has a 1/r term
+  return system;
+}
+
+std::vector<Real> product(const Matrix& m, const std::vector<Real>& x) {
+  std::vector<Real> result;
+  for (const auto& row : m) {
+    Real sum = 0;
+    for (std::size_t j = 0; j < x.size(); ++j) sum += row[j] * x[j];
+    result.push_back(sum);
+  }
+  return result;
+}
+
+void solve(CylinderSystem& system) {
+  MemorySource in("");
+  MemorySink out;
+  Console console{in, out};
+  solveEquations(system, console);
+}
+
+// The unknowns in column order: a[1..N], b[2..N], the axial strain.
+std::vector<Real> unknowns(const CylinderSystem& system) {
+  const int n = system.cylinderCount;
+  std::vector<Real> x;
+  for (int i = 1; i <= n; ++i) x.push_back(system.solution.a[i]);
+  for (int i = 2; i <= n; ++i) x.push_back(system.solution.b[i]);
+  x.push_back(system.solution.axialStrain);
+  return x;
+}
+
+const Matrix zeroFirstPivot{{0, 2, 1, 0}, {1, 1, 0, 0}, {0, 0, 3, 1}, {0, 1, 0, 2}};
+const std::vector<Real> zeroFirstPivotSolution{1, -2, 3, 0.5L};
+
+TEST(LinearSolver, ZeroFirstPivotExchangesRowsAndUnpacksTheSolution) {
+  auto system = systemOf(zeroFirstPivot, product(zeroFirstPivot, zeroFirstPivotSolution));
+  solve(*system);
+  EXPECT_TRUE(testing::near(system->solution.a[1], 1, 1e-18L));
+  EXPECT_TRUE(testing::near(system->solution.a[2], -2, 1e-18L));
+  EXPECT_TRUE(testing::near(system->solution.b[2], 3, 1e-18L));
+  EXPECT_TRUE(testing::near(system->solution.axialStrain, 0.5L, 1e-18L));
+  EXPECT_EQ(system->solution.b[1], 0.0L);
+}
+
+TEST(LinearSolver, ExchangeGivesExactlyTheSolutionOfTheExchangedOrder) {
+  // A negative zero is a zero pivot like any other.
+  for (const Real zero : {0.0L, -0.0L}) {
+    Matrix m = zeroFirstPivot;
+    m[0][0] = zero;
+    const std::vector<Real> rhs{1.0L / 3, 2.0L / 7, 5.0L / 11, 1.0L / 13};
+    Matrix swapped = m;
+    std::swap(swapped[0], swapped[1]);
+    auto exchanged = systemOf(m, rhs);
+    auto ordered = systemOf(swapped, {rhs[1], rhs[0], rhs[2], rhs[3]});
+    solve(*exchanged);
+    solve(*ordered);
+    EXPECT_EQ(unknowns(*exchanged), unknowns(*ordered)) << std::signbit(zero);
+  }
+}
+
+TEST(LinearSolver, ExchangeTakesTheNearestNonzeroRowNotTheLargest) {
+  // After step 1 the second pivot is zero; rows 3 and 4 could both supply
+  // one, row 4 the larger.
+  const Matrix m{{3, 1, 1, 2}, {6, 2, 5, 1}, {1, 7, 2, 3}, {2, 1000, 1, 9}};
+  const std::vector<Real> rhs{1, 2.0L / 3, 5, 1.0L / 7};
+  auto exchanged = systemOf(m, rhs);
+  auto nearest = systemOf({m[0], m[2], m[1], m[3]}, {rhs[0], rhs[2], rhs[1], rhs[3]});
+  auto largest = systemOf({m[0], m[3], m[2], m[1]}, {rhs[0], rhs[3], rhs[2], rhs[1]});
+  solve(*exchanged);
+  solve(*nearest);
+  solve(*largest);
+  EXPECT_EQ(unknowns(*exchanged), unknowns(*nearest));
+  // The two orders round differently, so the comparison above tells them apart.
+  ASSERT_NE(unknowns(*nearest), unknowns(*largest));
+}
+
+TEST(LinearSolver, CoefficientsAndRightHandSideAreLeftAsAssembled) {
+  auto system = testing::defaultSystem({-1000, 50, -20});
+  clearEquations(*system);
+  computeLayerConstants(*system);
+  assembleEquations(*system);
+  const EquationSystem before = system->equations;
+  solve(*system);
+  EXPECT_EQ(system->equations.coefficientMatrix, before.coefficientMatrix);
+  EXPECT_EQ(system->equations.rightHandSide, before.rightHandSide);
+  const std::vector<Real> first = unknowns(*system);
+  solve(*system);
+  EXPECT_EQ(unknowns(*system), first);
+}
+
+TEST(LinearSolver, NoLoadGivesTheZeroSolution) {
+  for (int cylinders : {2, 5, 10}) {
+    auto system = std::make_unique<CylinderSystem>();
+    system->cylinderCount = static_cast<Integer>(cylinders);
+    for (int k = 1; k <= cylinders; ++k) {
+      system->outerRadius[k] = k * 1e-5L;
+      system->layers[k] = testing::libraryMaterial(k % 2 == 0 ? 'G' : 'K');
+    }
+    clearEquations(*system);
+    computeLayerConstants(*system);
+    assembleEquations(*system);
+    solve(*system);
+    for (const Real x : unknowns(*system)) EXPECT_EQ(x, 0.0L) << cylinders;
+    EXPECT_EQ(system->solution.b[1], 0.0L);
+  }
+}
+
+// The console of a singular stop, seen from a child process: the text goes
+// to standard error at once, and every byte the solver consumes from its
+// answers is reported there as <code>.
+class StandardErrorSink final : public TextSink {
+ public:
+  void put(std::string_view text) override {
+    if (::write(STDERR_FILENO, text.data(), text.size()) < 0) std::_Exit(125);
+  }
+};
+
+class ReportingSource final : public TextSource {
+ public:
+  explicit ReportingSource(std::string bytes) : source_(std::move(bytes)) {}
+
+ private:
+  int peekByte() override { return source_.peek(); }
+  int nextByte() override {
+    const int byte = source_.next();
+    const std::string report = "<" + std::to_string(byte) + ">";
+    if (::write(STDERR_FILENO, report.data(), report.size()) < 0) std::_Exit(125);
+    return byte;
+  }
+
+  MemorySource source_;
+};
+
+[[noreturn]] void solveOverReportingConsole(CylinderSystem& system) {
+  ReportingSource in("\r\nnot read\r\n");
+  StandardErrorSink out;
+  Console console{in, out};
+  solveEquations(system, console);
+  std::_Exit(0);  // solved: not what these cases expect
+}
+
+// The message, its line end, then exactly one answer line consumed (the LF
+// of its CR LF is taken only when a further byte is wanted).
+constexpr const char* singularStop =
+    "^A singular matrix has been produced - program stopped\r\n<13>(<10>)?$";
+
+struct SingularCase {
+  const char* what;
+  Matrix m;
+};
+
+TEST(LinearSolverDeathTest, SingularSystemsStopWithTheMessageAfterOneLine) {
+  const SingularCase cases[] = {
+      // Row 4 is row 1 + row 2: pivots 1, 1, 5, then an exact zero at the end.
+      {"dependent rows", {{1, 2, 0, 1}, {0, 1, 1, 0}, {2, 0, 1, 1}, {1, 3, 1, 1}}},
+      {"zero first column", {{0, 2, 1, 0}, {0, 1, 0, 0}, {0, 0, 3, 1}, {0, 1, 0, 2}}},
+      {"negative zero last pivot", {{1, 2, 0, 1}, {0, 1, 1, 0}, {0, 0, 3, 1}, {0, 0, 0, -0.0L}}},
+      {"zero row in the middle", {{1, 2, 0, 1}, {0, 0, 0, 0}, {2, 0, 1, 1}, {1, 3, 1, 1}}},
+  };
+  for (const SingularCase& singular : cases) {
+    SCOPED_TRACE(singular.what);
+    auto system = systemOf(singular.m, {1, 2, 3, 4});
+    EXPECT_EXIT(solveOverReportingConsole(*system),
+                ::testing::ExitedWithCode(exitcode::singularSystem), singularStop);
+  }
+}
+
+TEST(LinearSolverDeathTest, OutermostCylinderWithoutTransverseStiffnessIsSingular) {
+  auto system = testing::defaultSystem({-1000, 0, 0});
+  system->layers[2].transverseModulus = 0;
+  clearEquations(*system);
+  computeLayerConstants(*system);
+  assembleEquations(*system);
+  EXPECT_EXIT(solveOverReportingConsole(*system),
+              ::testing::ExitedWithCode(exitcode::singularSystem), singularStop);
+}
+
+}  // namespace
+}  // namespace coax
