@@ -35,7 +35,7 @@ class ResultFileSink final : public TextSink {
 
   int fd_ = -1;
   std::size_t held_ = 0;
-  std::array<char, blockSize> bytes_{};
+  std::array<char, blockSize> bytes_;  // not cleared: only what was put is written
 };
 
 // The fatal codes for what the system reports (an errno value) when a file

@@ -1,50 +1,20 @@
 // Scientific notation for writeReal. The 18 leading digits are the correctly
-// rounded digits of the exact stored extended value (the C library's
-// conversion of long double is exact); the cut to the printed digit count is
-// then made on that 18-digit string, ties going upwards.
+// rounded digits of the exact stored extended value; the cut to the printed
+// digit count is then made on that 18-digit string, ties going upwards.
 #include <algorithm>
 #include <array>
-#include <cfenv>
-#include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "textio/text_writer.h"
+#include "textio/leading_digits.h"
 
 namespace coax {
 namespace {
 
-constexpr int leadingDigits = 18;
-
-struct DecimalForm {
-  std::array<char, leadingDigits> digits{};
-  int exponent = 0;
-};
-
-// Writing a number must never raise an arithmetic fault, whatever traps the
-// run has enabled, so the conversion runs with every exception held.
-class HeldExceptions {
- public:
-  HeldExceptions() { feholdexcept(&saved_); }
-  ~HeldExceptions() { fesetenv(&saved_); }
-  HeldExceptions(const HeldExceptions&) = delete;
-  HeldExceptions& operator=(const HeldExceptions&) = delete;
-
- private:
-  std::fenv_t saved_;
-};
-
-DecimalForm leadingDecimalForm(Real magnitude) {
-  DecimalForm form;
-  char text[48];
-  // "d.ddddddddddddddddde+XXXX": 18 significant digits, rounded to nearest.
-  std::snprintf(text, sizeof text, "%.*Le", leadingDigits - 1, magnitude);
-  form.digits[0] = text[0];
-  std::copy_n(text + 2, leadingDigits - 1, form.digits.begin() + 1);
-  form.exponent = std::atoi(text + leadingDigits + 2);
-  return form;
-}
+constexpr int leadingDigits = leadingDigitCount;
 
 // Keeps `count` digits; a following digit of 5 or more rounds up, the carry
 // running through nines and, past the first digit, raising the exponent.
@@ -90,26 +60,30 @@ std::string nonFinite(bool negative, bool isNan, int count) {
 }  // namespace
 
 std::string formatReal(Real value, int width) {
-  const HeldExceptions held;
+  // The value is taken apart by its bits: no arithmetic touches it, so
+  // writing never raises a fault.
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  const bool negative = (bytes[9] & 0x80) != 0;
+  const int biasedExponent = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+  std::uint64_t significand;
+  std::memcpy(&significand, bytes, 8);
+  bytes[9] = static_cast<unsigned char>(bytes[9] & 0x7F);
+  Real magnitude;
+  std::memcpy(&magnitude, bytes, sizeof bytes);
+
   const int count = std::clamp(width - 8, 2, leadingDigits);
-  const bool negative = std::signbit(value);
   std::string text;
-  switch (std::fpclassify(value)) {
-    case FP_NAN:
-    case FP_INFINITE:
-      text = nonFinite(negative, std::isnan(value), count);
-      break;
-    case FP_ZERO: {
-      DecimalForm zero;
-      zero.digits.fill('0');
-      text = compose(negative, zero, count);
-      break;
-    }
-    default: {
-      DecimalForm form = leadingDecimalForm(std::fabs(value));
-      cutDigits(form, count);
-      text = compose(negative, form, count);
-    }
+  if (biasedExponent == 0x7FFF) {
+    text = nonFinite(negative, (significand << 1) != 0, count);
+  } else if (significand == 0) {
+    DecimalForm zero;
+    zero.digits.fill('0');
+    text = compose(negative, zero, count);
+  } else {
+    DecimalForm form = leadingDecimalForm(magnitude);
+    cutDigits(form, count);
+    text = compose(negative, form, count);
   }
   if (static_cast<int>(text.size()) < width) {
     text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');

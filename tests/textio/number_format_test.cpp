@@ -1,9 +1,13 @@
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "textio/leading_digits.h"
 #include "textio/text_writer.h"
 
 namespace coax {
@@ -88,6 +92,31 @@ TEST(WriteReal, DigitsReadBackWithinHalfAUnitOfTheLastPlace) {
     const int exponent = std::atoi(text.c_str() + 16) * (text[15] == '-' ? -1 : 1);
     const Real halfUnit = 0.5L * std::pow(10.0L, static_cast<Real>(exponent - 11));
     EXPECT_LE(std::fabs(readBack - value), halfUnit * (1 + 1e-15L)) << text;
+  }
+}
+
+// The 18 leading digits must be those of the C library's exact conversion,
+// over the whole range and at the ties between two 18-digit neighbours.
+TEST(LeadingDigits, AgreeWithTheExactLibraryConversion) {
+  std::mt19937_64 random(20261222);
+  std::vector<Real> values = {1.0L, 0.1L, 1e-23L, 1e-24L, 1e18L, 9.99999999999999999e17L,
+                              LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, 1.5e-6L, 727.862261L};
+  for (int i = 0; i < 200000; ++i) {
+    // Random significands at random scales, most of them where results lie.
+    const int scale = i % 4 == 0 ? static_cast<int>(random() % 32000) - 16400
+                                 : static_cast<int>(random() % 200) - 140;
+    values.push_back(std::ldexp(static_cast<Real>(random() | (1ull << 63)), scale));
+    // Exact ties: an 18-digit integer and a half.
+    values.push_back(static_cast<Real>(100000000000000000ull + random() % 900000000000000000ull) + 0.5L);
+  }
+  for (Real value : values) {
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "%.17Le", value);
+    const DecimalForm form = leadingDecimalForm(value);
+    char actual[48];
+    std::snprintf(actual, sizeof actual, "%c.%.17se%+03d", form.digits[0], form.digits.data() + 1,
+                  form.exponent);
+    ASSERT_STREQ(actual, expected);
   }
 }
 
