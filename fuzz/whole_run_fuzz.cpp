@@ -4,19 +4,19 @@
 // are created inside a private root, so no typed prefix can reach anything
 // outside it.
 #include <fcntl.h>
-#include <sched.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "app/run_program.h"
+#include "output/result_file_sink.h"
 #include "textio/console.h"
 #include "textio/fatal_stop.h"
 
@@ -26,30 +26,34 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Enters a fresh empty directory as the root of the file system.
-void enterJail() {
-  char pattern[] = "/tmp/coaxfuzz-XXXXXX";
-  const char* jail = mkdtemp(pattern);
-  check(jail != nullptr);
-  if (geteuid() != 0 && unshare(CLONE_NEWUSER) != 0) {
-    std::fprintf(stderr, "whole_run: cannot isolate the result files\n");
-    std::abort();
-  }
-  check(chroot(jail) == 0 && chdir("/") == 0);
-  std::fprintf(stderr, "whole_run: result files and artifacts in %s\n", jail);
+// A fresh directory that stands for the whole file system: every name a
+// prefix can form resolves beneath it.
+int jail = -1;
+char jailPath[] = "/tmp/coaxfuzz-XXXXXX";
+
+void clearJail();
+
+void makeJail() {
+  check(mkdtemp(jailPath) != nullptr);
+  jail = open(jailPath, O_RDONLY | O_DIRECTORY);
+  check(jail >= 0);
+  coax::setResultFileRoot(jail);
+  std::atexit([] {
+    clearJail();
+    rmdir(jailPath);
+  });
 }
 
-// Removes what a run created, keeping the fuzzer's own artifacts.
+// Removes what a run created (files only: the program makes no directory).
 void clearJail() {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator("/", ignored)) {
-    const std::string name = entry.path().filename().string();
-    for (const char* kept : {"crash-", "leak-", "timeout-", "oom-", "slow-unit-"}) {
-      if (name.starts_with(kept)) goto next;
-    }
-    std::filesystem::remove_all(entry.path(), ignored);
-  next:;
+  DIR* directory = fdopendir(dup(jail));
+  check(directory != nullptr);
+  rewinddir(directory);  // the duplicate shares the position of the last listing
+  while (const dirent* entry = readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") unlinkat(jail, name.c_str(), 0);
   }
+  closedir(directory);
 }
 
 const std::set<int> exitCodes = {0, 1, 2, 3, 4, 5, 101, 106, 200, 205, 207};
@@ -58,7 +62,7 @@ sigjmp_buf landing;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  enterJail();
+  makeJail();
   coax::installArithmeticFaultHandler();
   coax::setArithmeticFaultLanding(&landing);
   return 0;
@@ -82,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exitCode = fault;
   }
   coax::disableArithmeticTraps();
-  check(exitCodes.count(exitCode) == 1);
+  const int code = exitCode;
+  check(exitCodes.count(code) == 1);
   check(out.text().starts_with("Stress distributions in a set of Coaxial Cylinders\r\n"));
   clearJail();
   return 0;

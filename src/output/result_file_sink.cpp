@@ -3,6 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef COAX_FUZZ_BUILD
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -49,6 +54,28 @@ int writeFailureCode(int error) {
   }
 }
 
+namespace {
+
+#ifdef COAX_FUZZ_BUILD
+int resultFileRoot = AT_FDCWD;
+
+int openNewFile(const char* name) {
+  open_how how{};
+  how.flags = O_WRONLY | O_CREAT | O_TRUNC;
+  how.mode = 0666;
+  how.resolve = RESOLVE_IN_ROOT;
+  return static_cast<int>(syscall(SYS_openat2, resultFileRoot, name, &how, sizeof how));
+}
+#else
+int openNewFile(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666); }
+#endif
+
+}  // namespace
+
+#ifdef COAX_FUZZ_BUILD
+void setResultFileRoot(int directory) { resultFileRoot = directory; }
+#endif
+
 ResultFileSink::~ResultFileSink() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -58,7 +85,7 @@ void ResultFileSink::create(const std::string& name) {
   if (name.find('\0') != std::string::npos) runtimeError(exitcode::accessDenied);
   int fd;
   do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    fd = openNewFile(name.c_str());
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) runtimeError(creationFailureCode(errno));
   fd_ = fd;
