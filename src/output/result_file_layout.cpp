@@ -12,6 +12,18 @@ bool allDifferent(const std::array<std::string, 3>& names) {
   return names[0] != names[1] && names[0] != names[2] && names[1] != names[2];
 }
 
+struct TableNames {
+  std::string_view extension;
+  std::string_view stressHeader;
+};
+
+// Indexed by Table.
+constexpr std::array<TableNames, 3> tableNames = {{
+    {".rad", "sigmar(MPa)"},
+    {".hoo", "sigmah(MPa)"},
+    {".axi", "sigmaz(MPa)"},
+}};
+
 void appendRightAligned(std::string& line, std::string_view text) {
   line.append(static_cast<std::size_t>(fieldWidth) - text.size(), ' ');
   line.append(text);
@@ -19,28 +31,10 @@ void appendRightAligned(std::string& line, std::string_view text) {
 
 }  // namespace
 
-std::string_view extension(Table table) {
-  switch (table) {
-    case Table::radial:
-      return ".rad";
-    case Table::hoop:
-      return ".hoo";
-    case Table::axial:
-      break;
-  }
-  return ".axi";
-}
+std::string_view extension(Table table) { return tableNames[static_cast<std::size_t>(table)].extension; }
 
 std::string_view stressHeader(Table table) {
-  switch (table) {
-    case Table::radial:
-      return "sigmar(MPa)";
-    case Table::hoop:
-      return "sigmah(MPa)";
-    case Table::axial:
-      break;
-  }
-  return "sigmaz(MPa)";
+  return tableNames[static_cast<std::size_t>(table)].stressHeader;
 }
 
 std::string headerLine(Table table) {

@@ -6,21 +6,14 @@
 
 #include "support/fatal_message.h"
 #include "support/process_runner.h"
+#include "support/transcript.h"
 
 namespace coax {
 namespace {
 
 using testing::ScratchDirectory;
 
-const std::string banner =
-    "Stress distributions in a set of Coaxial Cylinders\r\n"
-    "coaxstress - thermal and applied stresses in coaxial cylinders\r\n"
-    "Generalised plane strain, 2 to 10 cylinders, 80-bit arithmetic\r\n"
-    "Results are written as radius (microns) against stress (MPa)\r\n"
-    "\r\n"
-    "Stresses from differential thermal contraction and/or from axial & radial applied stress\r\n"
-    "System is transversely isotropic\r\n"
-    "\r\n";
+const std::string& banner = testing::bannerTranscript;
 const std::string pointsPrompt = "Enter number of data points required per cylinder (2 to 30) ";
 const std::string defaultPrompt =
     "Default system (graphite core (r=15 \xb5m), SiC sheath r=75 \xb5m))? (Y/N)  ";

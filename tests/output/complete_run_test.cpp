@@ -18,6 +18,7 @@
 #include "model/cylinder_system.h"
 #include "support/fatal_message.h"
 #include "support/process_runner.h"
+#include "support/transcript.h"
 
 namespace coax {
 namespace {
@@ -26,15 +27,7 @@ using testing::RunOptions;
 using testing::RunResult;
 using testing::ScratchDirectory;
 
-const std::string banner =
-    "Stress distributions in a set of Coaxial Cylinders\r\n"
-    "coaxstress - thermal and applied stresses in coaxial cylinders\r\n"
-    "Generalised plane strain, 2 to 10 cylinders, 80-bit arithmetic\r\n"
-    "Results are written as radius (microns) against stress (MPa)\r\n"
-    "\r\n"
-    "Stresses from differential thermal contraction and/or from axial & radial applied stress\r\n"
-    "System is transversely isotropic\r\n"
-    "\r\n";
+const std::string& banner = testing::bannerTranscript;
 const std::string prefixPrompt = "Enter prefix for these data files ";
 
 std::string defaultRun(const std::string& prefix, int points = 10) {
