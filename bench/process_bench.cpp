@@ -1,0 +1,196 @@
+// The whole run of each example answer file as a process, measured side by
+// side with the start of a trivial C++ program: a run is almost all process
+// start, so the figure that means something is the ratio of the two.
+//
+// Each iteration starts, one after the other and in alternating order,
+// coaxstress with the answer file on standard input, the trivial program
+// linked as coaxstress is, and the trivial program linked the default way;
+// every start is a fork, exec and wait in a fresh directory, with standard
+// output going to /dev/null. The reported time is that of coaxstress; the
+// counters hold the medians of all three, their ratios and the peak
+// resident set sizes (ru_maxrss: on Linux the larger of the forked image
+// before exec and the program after it, so it is the program's own peak
+// as long as this benchmark's forked pages stay below it).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "example_answers.h"
+
+namespace coax::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChildRun {
+  double seconds = 0;
+  long peakResidentKiB = 0;  // ru_maxrss of the child
+  bool exitedWithZero = false;
+};
+
+[[noreturn]] void execInDirectory(const char* program, const char* directory, const char* input) {
+  const int in = ::open(input, O_RDONLY);
+  const int out = ::open("/dev/null", O_WRONLY);
+  if (in < 0 || out < 0 || ::chdir(directory) != 0) _exit(126);
+  ::dup2(in, STDIN_FILENO);
+  ::dup2(out, STDOUT_FILENO);
+  ::close(in);
+  ::close(out);
+  ::execl(program, program, static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+ChildRun runChild(const char* program, const fs::path& directory, const std::string& input) {
+  ChildRun run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) execInDirectory(program, directory.c_str(), input.c_str());
+  if (pid < 0) return run;
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0) {
+    if (errno != EINTR) return run;
+  }
+  const auto end = std::chrono::steady_clock::now();
+  run.seconds = std::chrono::duration<double>(end - start).count();
+  run.peakResidentKiB = usage.ru_maxrss;
+  run.exitedWithZero = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// A fresh directory for one iteration, beneath one directory per benchmark.
+class ScratchRoot {
+ public:
+  ScratchRoot() {
+    std::string pattern = (fs::temp_directory_path() / "coaxbench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+  }
+  ~ScratchRoot() {
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+  ScratchRoot(const ScratchRoot&) = delete;
+  ScratchRoot& operator=(const ScratchRoot&) = delete;
+
+  bool valid() const { return !root_.empty(); }
+  fs::path fresh(std::size_t iteration) const {
+    fs::path directory = root_ / std::to_string(iteration);
+    fs::create_directory(directory);
+    return directory;
+  }
+
+ private:
+  fs::path root_;
+};
+
+enum Program { coaxstress, trivialLinkedAlike, trivialDynamic, programCount };
+
+// COAXBENCH_PROGRAM names another build of coaxstress to measure in its
+// place, such as one of an older commit.
+const char* programPath(Program program) {
+  switch (program) {
+    case coaxstress: {
+      const char* other = std::getenv("COAXBENCH_PROGRAM");
+      return other != nullptr && *other != '\0' ? other : COAXSTRESS_EXECUTABLE;
+    }
+    case trivialLinkedAlike:
+      return TRIVIAL_PROGRAM;
+    default:
+      return TRIVIAL_PROGRAM_DYNAMIC;
+  }
+}
+
+// The order of the starts in an iteration alternates, so that neither
+// program always runs right after the other.
+constexpr std::array<std::array<Program, programCount>, 2> startOrders{{
+    {coaxstress, trivialLinkedAlike, trivialDynamic},
+    {trivialDynamic, trivialLinkedAlike, coaxstress},
+}};
+
+bool leftThreeResultFiles(const fs::path& directory) {
+  return std::distance(fs::directory_iterator(directory), fs::directory_iterator()) == 3;
+}
+
+void runExample(benchmark::State& state, const std::string& name) {
+  const std::string input = examplePath(name);
+  if (::access(input.c_str(), R_OK) != 0) {
+    state.SkipWithError("example answer file not readable");
+    return;
+  }
+  const ScratchRoot scratch;
+  if (!scratch.valid()) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+
+  std::array<std::vector<double>, programCount> seconds;
+  std::array<long, programCount> peakResidentKiB{};
+  std::size_t iteration = 0;
+  for (auto _ : state) {
+    const fs::path directory = scratch.fresh(iteration);
+    for (const Program program : startOrders[iteration % 2]) {
+      const ChildRun run = runChild(programPath(program), directory, input);
+      if (!run.exitedWithZero) {
+        state.SkipWithError("a program did not end with exit code 0");
+        return;
+      }
+      seconds[program].push_back(run.seconds);
+      peakResidentKiB[program] = std::max(peakResidentKiB[program], run.peakResidentKiB);
+    }
+    if (!leftThreeResultFiles(directory)) {
+      state.SkipWithError("the run did not leave its three result files");
+      return;
+    }
+    state.SetIterationTime(seconds[coaxstress].back());
+    std::error_code ignored;
+    fs::remove_all(directory, ignored);
+    ++iteration;
+  }
+
+  const double run = median(seconds[coaxstress]);
+  const double trivial = median(seconds[trivialLinkedAlike]);
+  const double dynamic = median(seconds[trivialDynamic]);
+  state.counters["run_us"] = run * 1e6;
+  state.counters["trivial_us"] = trivial * 1e6;
+  state.counters["trivial_dyn_us"] = dynamic * 1e6;
+  state.counters["ratio"] = run / trivial;
+  state.counters["ratio_dyn"] = run / dynamic;
+  state.counters["run_maxrss_KiB"] = static_cast<double>(peakResidentKiB[coaxstress]);
+  state.counters["trivial_maxrss_KiB"] = static_cast<double>(peakResidentKiB[trivialLinkedAlike]);
+}
+
+constexpr int startsPerProgram = 2000;
+
+BENCHMARK_CAPTURE(runExample, default_system, std::string("default_system.txt"))
+    ->UseManualTime()
+    ->Iterations(startsPerProgram)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runExample, coated_fibre, std::string("coated_fibre.txt"))
+    ->UseManualTime()
+    ->Iterations(startsPerProgram)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runExample, ten_cylinders, std::string("ten_cylinders.txt"))
+    ->UseManualTime()
+    ->Iterations(startsPerProgram)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace coax::bench
