@@ -1,5 +1,7 @@
 #include "output/result_file_layout.h"
 
+#include <algorithm>
+
 namespace coax::resultfile {
 namespace {
 
@@ -46,11 +48,31 @@ std::string headerLine(Table table) {
   return line;
 }
 
-std::string dataLine(Real radiusMicrons, Real stressMegapascals) {
-  std::string line = formatReal(radiusMicrons, fieldWidth);
-  line.append(formatReal(stressMegapascals, fieldWidth));
-  line.append(lineEnd);
+RealText numberField(Real value) { return realText(value, fieldWidth); }
+
+namespace {
+
+// A whole data line in one piece, with no allocation: 40 characters and the
+// line end.
+std::array<char, lineBytes> assembleDataLine(const RealText& radiusField, Real stressMegapascals) {
+  const RealText stressField = numberField(stressMegapascals);
+  std::array<char, lineBytes> line{};
+  std::copy_n(radiusField.chars.data(), fieldWidth, line.data());
+  std::copy_n(stressField.chars.data(), fieldWidth, line.data() + fieldWidth);
+  std::copy_n(lineEnd.data(), lineEnd.size(), line.data() + lineLength);
   return line;
+}
+
+}  // namespace
+
+std::string dataLine(Real radiusMicrons, Real stressMegapascals) {
+  const auto line = assembleDataLine(numberField(radiusMicrons), stressMegapascals);
+  return std::string(line.data(), line.size());
+}
+
+void writeDataLine(TextSink& sink, const RealText& radiusField, Real stressMegapascals) {
+  const auto line = assembleDataLine(radiusField, stressMegapascals);
+  sink.put(std::string_view(line.data(), line.size()));
 }
 
 std::array<std::string, 3> fileNames(std::string_view prefix) {

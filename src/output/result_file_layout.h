@@ -37,6 +37,12 @@ std::string headerLine(Table table);
 // each, the stress's sign column the only separation.
 std::string dataLine(Real radiusMicrons, Real stressMegapascals);
 
+// The same line in parts, for a writer that puts one radius into all three
+// files: the 20-character field of a number, and the line from a radius
+// field already formed.
+RealText numberField(Real value);
+void writeDataLine(TextSink& sink, const RealText& radiusField, Real stressMegapascals);
+
 // A file of `lineCount` data lines has this many bytes.
 constexpr std::size_t fileSize(std::size_t lineCount) { return lineBytes * (1 + lineCount); }
 

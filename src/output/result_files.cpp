@@ -50,11 +50,12 @@ Real printedRadius(const CylinderSystem& system, int i, int d) {
 void writeDataLines(const CylinderSystem& system, ResultFiles& files) {
   for (int i = 1; i <= system.cylinderCount; ++i) {
     for (int d = 0; d <= system.pointCount; ++d) {
-      const Real radius = printedRadius(system, i, d);
+      // One radius for all three files, formed once.
+      const RealText radiusField = resultfile::numberField(printedRadius(system, i, d));
       for (std::size_t k = 0; k < files.size(); ++k) {
         const Real stress = stressTable(system, resultfile::tables[k])[static_cast<std::size_t>(i)]
                                                                       [static_cast<std::size_t>(d)];
-        writeText(files[k], resultfile::dataLine(radius, stress * megapascalsPerPascal));
+        resultfile::writeDataLine(files[k], radiusField, stress * megapascalsPerPascal);
       }
     }
   }

@@ -33,33 +33,37 @@ void cutDigits(DecimalForm& form, int count) {
   }
 }
 
-std::string compose(bool negative, const DecimalForm& form, int count) {
-  std::string text;
-  text.reserve(static_cast<std::size_t>(count) + 8);
-  text.push_back(negative ? '-' : ' ');
-  text.push_back(form.digits[0]);
-  text.push_back('.');
-  text.append(form.digits.begin() + 1, form.digits.begin() + count);
-  text.push_back('E');
-  text.push_back(form.exponent < 0 ? '-' : '+');
+RealText compose(bool negative, const DecimalForm& form, int count) {
+  RealText text;
+  auto put = [&text](char c) { text.chars[text.length++] = c; };
+  put(negative ? '-' : ' ');
+  put(form.digits[0]);
+  put('.');
+  for (int i = 1; i < count; ++i) put(form.digits[static_cast<std::size_t>(i)]);
+  put('E');
+  put(form.exponent < 0 ? '-' : '+');
   // The extended range needs at most four exponent digits (4951).
   const int magnitude = std::abs(form.exponent);
   for (int scale = 1000; scale > 0; scale /= 10) {
-    text.push_back(static_cast<char>('0' + magnitude / scale % 10));
+    put(static_cast<char>('0' + magnitude / scale % 10));
   }
   return text;
 }
 
 // Values the program never produces (its arithmetic traps first), written
 // in the same number of characters so that a column stays aligned.
-std::string nonFinite(bool negative, bool isNan, int count) {
-  std::string body = isNan ? "NAN" : (negative ? "-INF" : "+INF");
-  return std::string(static_cast<std::size_t>(count) + 8 - body.size(), ' ') + body;
+RealText nonFinite(bool negative, bool isNan, int count) {
+  const std::string_view body = isNan ? "NAN" : (negative ? "-INF" : "+INF");
+  RealText text;
+  text.length = static_cast<std::size_t>(count) + 8;
+  std::memset(text.chars.data(), ' ', text.length - body.size());
+  std::memcpy(text.chars.data() + text.length - body.size(), body.data(), body.size());
+  return text;
 }
 
 }  // namespace
 
-std::string formatReal(Real value, int width) {
+RealText realText(Real value, int width) {
   // The value is taken apart by its bits: no arithmetic touches it, so
   // writing never raises a fault.
   unsigned char bytes[sizeof(Real)];
@@ -73,22 +77,25 @@ std::string formatReal(Real value, int width) {
   std::memcpy(&magnitude, bytes, sizeof bytes);
 
   const int count = std::clamp(width - 8, 2, leadingDigits);
-  std::string text;
-  if (biasedExponent == 0x7FFF) {
-    text = nonFinite(negative, (significand << 1) != 0, count);
-  } else if (significand == 0) {
+  if (biasedExponent == 0x7FFF) return nonFinite(negative, (significand << 1) != 0, count);
+  if (significand == 0) {
     DecimalForm zero;
     zero.digits.fill('0');
-    text = compose(negative, zero, count);
-  } else {
-    DecimalForm form = leadingDecimalForm(magnitude);
-    cutDigits(form, count);
-    text = compose(negative, form, count);
+    return compose(negative, zero, count);
   }
-  if (static_cast<int>(text.size()) < width) {
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-  }
-  return text;
+  DecimalForm form = leadingDecimalForm(magnitude);
+  cutDigits(form, count);
+  return compose(negative, form, count);
+}
+
+std::string formatReal(Real value, int width) {
+  const RealText text = realText(value, width);
+  std::string padded(text.length < static_cast<std::size_t>(std::max(width, 0))
+                         ? static_cast<std::size_t>(width) - text.length
+                         : 0,
+                     ' ');
+  padded.append(text.view());
+  return padded;
 }
 
 }  // namespace coax

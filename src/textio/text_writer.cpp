@@ -21,7 +21,13 @@ void writeInteger(TextSink& sink, long value, int width) {
   writeText(sink, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), width);
 }
 
-void writeReal(TextSink& sink, Real value, int width) { sink.put(formatReal(value, width)); }
+void writeReal(TextSink& sink, Real value, int width) {
+  const RealText text = realText(value, width);
+  if (static_cast<long>(text.length) < width) {
+    writeText(sink, "", width - static_cast<int>(text.length));
+  }
+  sink.put(text.view());
+}
 
 void writeLineEnd(TextSink& sink) { sink.put(lineEnd); }
 

@@ -2,6 +2,7 @@
 // files. Every line ends with CR LF.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,16 @@ void writeInteger(TextSink& sink, long value, int width = 0);
 void writeReal(TextSink& sink, Real value, int width);
 void writeLineEnd(TextSink& sink);
 
-// The exact text writeReal writes, for callers that assemble whole lines.
+// The number as writeReal writes it, without the blanks that fill a wider
+// width: width - 8 digits (2 to 18) and eight more characters.
+struct RealText {
+  std::array<char, 26> chars{};
+  std::size_t length = 0;
+  std::string_view view() const { return {chars.data(), length}; }
+};
+RealText realText(Real value, int width);
+
+// The exact text writeReal writes, blanks included.
 std::string formatReal(Real value, int width);
 
 inline constexpr std::string_view lineEnd = "\r\n";
