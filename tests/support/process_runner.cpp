@@ -32,16 +32,29 @@ void dropRootRights() {
   if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
 }
 
+// The argument vector is made before fork: a child of a process with other
+// threads must not allocate before exec, or it may wait for ever on a lock
+// some other thread held.
+class ArgumentVector {
+ public:
+  ArgumentVector(const std::string& executable, const std::vector<std::string>& arguments)
+      : strings_{executable} {
+    strings_.insert(strings_.end(), arguments.begin(), arguments.end());
+    for (std::string& text : strings_) pointers_.push_back(text.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* data() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
 // The program starts with standard input, output and error only, whatever
 // descriptors the test process inherited, so limits count its own files.
-[[noreturn]] void execProgram(const std::string& executable,
-                              const std::vector<std::string>& arguments = {}) {
+[[noreturn]] void execProgram(const ArgumentVector& argv) {
   close_range(3, ~0u, 0);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(executable.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(executable.c_str(), argv.data());
+  execv(argv.data()[0], argv.data());
   _exit(127);
 }
 
@@ -120,6 +133,7 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
       directory.path().parent_path() / (directory.path().filename().string() + ".stderr");
   const std::string executable = options.executable.empty() ? executablePath() : options.executable;
 
+  const ArgumentVector argv(executable, options.arguments);
   const pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
@@ -154,7 +168,7 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
     if (options.openFileLimit) setLimit(RLIMIT_NOFILE, *options.openFileLimit);
     if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
     if (options.unprivileged) dropRootRights();
-    execProgram(executable, options.arguments);
+    execProgram(argv);
   }
   close(outputPipe[1]);
 
@@ -196,6 +210,7 @@ TerminalSession::TerminalSession(const ScratchDirectory& directory) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) fail("posix_openpt");
   const std::string slaveName = ptsname(master_);
+  const ArgumentVector argv(executablePath(), {});
   pid_ = fork();
   if (pid_ < 0) fail("fork");
   if (pid_ == 0) {
@@ -214,7 +229,7 @@ TerminalSession::TerminalSession(const ScratchDirectory& directory) {
     close(master_);
     if (chdir(directory.path().c_str()) != 0) _exit(125);
     signal(SIGINT, SIG_DFL);
-    execProgram(executablePath());
+    execProgram(argv);
   }
 }
 
