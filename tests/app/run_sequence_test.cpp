@@ -65,26 +65,48 @@ TEST(ConsoleFailure, ClosedPipeEndsTheRunWith101NotBySignal) {
   EXPECT_EQ(result.exitCode, 101);
 }
 
-TEST(Terminal, PromptIsVisibleBeforeTheAnswerIsAwaited) {
+// A dialogue typed at a terminal, one answer each time the prompt before it
+// has appeared. The terminal sends CR alone for Enter.
+struct TypedStep {
+  std::string prompt;  // what the screen must end with before typing
+  std::string answer;
+};
+
+const TypedStep defaultDialogue[] = {
+    {pointsPrompt, "10\r"},
+    {defaultPrompt, "Y\r"},
+    {"(-ive for cooling) ", "-1000\r"},
+    {"axial stress in MPa ", "0\r"},
+    {"radial stress in MPa ", "0\r"},
+    {"Enter prefix for these data files ", "run1\r"},
+};
+
+TEST(Terminal, EveryPromptIsVisibleBeforeItsAnswerIsAwaited) {
   ScratchDirectory directory;
   testing::TerminalSession session(directory);
-  ASSERT_TRUE(session.waitForOutputEnding(pointsPrompt)) << session.output();
-  session.type("10\r");
-  ASSERT_TRUE(session.waitForOutputEnding(defaultPrompt)) << session.output();
-  session.type("Y\r");
-  ASSERT_TRUE(session.waitForOutputEnding("(-ive for cooling) ")) << session.output();
+  for (const TypedStep& step : defaultDialogue) {
+    ASSERT_TRUE(session.waitForOutputEnding(step.prompt)) << session.output();
+    session.type(step.answer);
+  }
+  EXPECT_EQ(session.wait(), 0);
+  EXPECT_EQ(directory.files().size(), 3u);
 }
 
 TEST(Terminal, CtrlCWhileWaitingEndsTheRunWith255AndNoMessage) {
-  ScratchDirectory directory;
-  testing::TerminalSession session(directory);
-  ASSERT_TRUE(session.waitForOutputEnding(pointsPrompt)) << session.output();
-  session.type("10\r");
-  ASSERT_TRUE(session.waitForOutputEnding(defaultPrompt)) << session.output();
-  session.type("\x03");
-  EXPECT_EQ(session.wait(), 255);
-  EXPECT_TRUE(session.output().ends_with(defaultPrompt)) << session.output();
-  EXPECT_TRUE(directory.files().empty());
+  for (std::size_t stop = 0; stop < std::size(defaultDialogue); ++stop) {
+    SCOPED_TRACE(defaultDialogue[stop].prompt);
+    ScratchDirectory directory;
+    testing::TerminalSession session(directory);
+    for (std::size_t i = 0; i < stop; ++i) {
+      ASSERT_TRUE(session.waitForOutputEnding(defaultDialogue[i].prompt)) << session.output();
+      session.type(defaultDialogue[i].answer);
+    }
+    ASSERT_TRUE(session.waitForOutputEnding(defaultDialogue[stop].prompt)) << session.output();
+    session.type("\x03");
+    EXPECT_EQ(session.wait(), 255);
+    EXPECT_TRUE(session.output().ends_with(defaultDialogue[stop].prompt)) << session.output();
+    EXPECT_TRUE(directory.files().empty());
+  }
 }
 
 }  // namespace
