@@ -2,7 +2,6 @@
 // the solver cannot solve ends with its message after one more line, exit
 // code 1 and no result files; an arithmetic fault in the analysis ends in
 // the fatal stop with its code.
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,7 +26,13 @@ std::string library(char letter) { return std::string("Y\r\n") + letter + "\r\n"
 std::string twoCylinders(const std::string& core, const std::string& sheath,
                          const std::string& lineEnd = "\r\n") {
   std::string answers = "10\r\nN\r\n2\r\n15\r\n" + core + "75\r\n" + sheath + "-1000\r\n0\r\n0\r\n";
-  return std::regex_replace(answers, std::regex("\r\n"), lineEnd);
+  std::string ended;
+  for (std::size_t at = 0; at < answers.size();) {
+    const std::size_t end = answers.find("\r\n", at);
+    ended += answers.substr(at, end - at) + lineEnd;
+    at = end + 2;
+  }
+  return ended;
 }
 
 const std::string sheathWithoutTransverseStiffness =
