@@ -31,7 +31,7 @@ void writeRadialStressRow(CylinderSystem& system, int k) {
   const LayerConstants& outer = system.layerConstants[k + 1];
   auto& row = system.equations.coefficientMatrix[n + k];
   row[aColumn(k)] = stiffnessSum(inner);
-  row[aColumn(k + 1)] = -(outer.c11 + outer.c12);
+  row[aColumn(k + 1)] = -stiffnessSum(outer);
   if (k > 1) row[bColumn(n, k)] = (inner.c12 - inner.c11) / (r * r);
   row[bColumn(n, k + 1)] = (outer.c11 - outer.c12) / (r * r);
   row[strainColumn(n)] = inner.c13 - outer.c13;

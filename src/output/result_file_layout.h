@@ -19,6 +19,8 @@ enum class Table { radial, hoop, axial };
 inline constexpr std::array<Table, 3> tables = {Table::radial, Table::hoop, Table::axial};
 
 inline constexpr int fieldWidth = 20;
+// writeReal in width 20: twelve digits and eight more characters.
+inline constexpr int significantDigits = fieldWidth - 8;
 inline constexpr std::size_t lineLength = 2 * fieldWidth;  // without the line end
 inline constexpr std::string_view lineEnd = coax::lineEnd;
 inline constexpr std::size_t lineBytes = lineLength + 2;

@@ -39,16 +39,16 @@ bool allDigits(std::string_view text) {
 
 // The columns of a field, as the writer's scientific notation fills them:
 // sign, first digit, ".", the other digits, "E", exponent sign, exponent.
-constexpr std::size_t significantDigits = static_cast<std::size_t>(fieldWidth) - 8;
+constexpr std::size_t digitCount = static_cast<std::size_t>(significantDigits);
 constexpr std::size_t pointColumn = 2;
-constexpr std::size_t exponentMark = pointColumn + significantDigits;
+constexpr std::size_t exponentMark = pointColumn + digitCount;
 constexpr std::size_t exponentSign = exponentMark + 1;
 constexpr std::size_t exponentDigits = 4;
 
 bool hasFieldShape(std::string_view text) {
   return text.size() == static_cast<std::size_t>(fieldWidth) && (text[0] == ' ' || text[0] == '-') &&
          isDigit(text[1]) && text[pointColumn] == '.' &&
-         allDigits(text.substr(pointColumn + 1, significantDigits - 1)) && text[exponentMark] == 'E' &&
+         allDigits(text.substr(pointColumn + 1, digitCount - 1)) && text[exponentMark] == 'E' &&
          (text[exponentSign] == '+' || text[exponentSign] == '-') &&
          allDigits(text.substr(exponentSign + 1, exponentDigits));
 }
@@ -57,7 +57,7 @@ void splitField(Field& field) {
   const std::string_view text = field.text;
   field.negative = text[0] == '-';
   field.digits = std::string(1, text[1]);
-  field.digits.append(text.substr(pointColumn + 1, significantDigits - 1));
+  field.digits.append(text.substr(pointColumn + 1, digitCount - 1));
   std::from_chars(text.data() + exponentSign + 1, text.data() + text.size(), field.exponent);
   if (text[exponentSign] == '-') field.exponent = -field.exponent;
 }

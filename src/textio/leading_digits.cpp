@@ -19,14 +19,9 @@ struct Extended {
   int twos;                   // the value is significand x 2^twos
 };
 
-Extended decompose(Real magnitude) {
-  unsigned char bytes[sizeof(Real)];
-  std::memcpy(bytes, &magnitude, sizeof bytes);
-  Extended parts{};
-  std::memcpy(&parts.significand, bytes, 8);
-  const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
-  parts.twos = (biased == 0 ? 1 : biased) - 16383 - 63;
-  return parts;
+Extended decompose(Real value) {
+  const ExtendedBits bits = extendedBits(value);
+  return {bits.significand, (bits.biasedExponent == 0 ? 1 : bits.biasedExponent) - 16383 - 63};
 }
 
 // A small fixed-size natural number, enough for a significand times 10^40.
@@ -91,8 +86,8 @@ int floorLog10OfPowerOfTwo(int n) { return (n * 78913) >> 18; }
 
 // Exact integer arithmetic for magnitudes from about 1e-23 to 1e18, where
 // the program's results lie; false elsewhere.
-bool convertDirectly(Real magnitude, DecimalForm& form) {
-  const Extended parts = decompose(magnitude);
+bool convertDirectly(Real value, DecimalForm& form) {
+  const Extended parts = decompose(value);
   if (parts.significand == 0) return false;
   const int bitLength = 64 - std::countl_zero(parts.significand) + parts.twos;
   if (bitLength < -80 || bitLength > 61 || parts.twos >= 0) return false;
@@ -123,7 +118,13 @@ bool convertDirectly(Real magnitude, DecimalForm& form) {
 // The C library's conversion of long double is exact for the whole range.
 // Writing a number must never raise an arithmetic fault, whatever traps the
 // run has enabled, so it runs with every exception held.
-DecimalForm convertByLibrary(Real magnitude) {
+DecimalForm convertByLibrary(Real value) {
+  // The magnitude, made by clearing the sign bit rather than by arithmetic.
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  bytes[9] = static_cast<unsigned char>(bytes[9] & 0x7F);
+  Real magnitude;
+  std::memcpy(&magnitude, bytes, sizeof bytes);
   std::fenv_t saved;
   feholdexcept(&saved);
   char text[48];
@@ -139,10 +140,20 @@ DecimalForm convertByLibrary(Real magnitude) {
 
 }  // namespace
 
-DecimalForm leadingDecimalForm(Real magnitude) {
+ExtendedBits extendedBits(Real value) {
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  ExtendedBits bits;
+  bits.negative = (bytes[9] & 0x80) != 0;
+  bits.biasedExponent = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+  std::memcpy(&bits.significand, bytes, 8);
+  return bits;
+}
+
+DecimalForm leadingDecimalForm(Real value) {
   DecimalForm form;
-  if (convertDirectly(magnitude, form)) return form;
-  return convertByLibrary(magnitude);
+  if (convertDirectly(value, form)) return form;
+  return convertByLibrary(value);
 }
 
 }  // namespace coax

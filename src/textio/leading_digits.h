@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "model/cylinder_system.h"
 
@@ -15,7 +16,17 @@ struct DecimalForm {
   int exponent = 0;                              // the value is d.ddd... x 10^exponent
 };
 
-// For a finite, non-zero magnitude. Raises no arithmetic fault.
-DecimalForm leadingDecimalForm(Real magnitude);
+// The fields of an extended real's encoding, read from its bytes without any
+// arithmetic, so reading them never raises a fault.
+struct ExtendedBits {
+  bool negative = false;
+  int biasedExponent = 0;     // 0x7FFF for infinities and NaNs, 0 for subnormals
+  std::uint64_t significand = 0;  // with its explicit integer bit
+};
+ExtendedBits extendedBits(Real value);
+
+// For a finite, non-zero value; its sign is ignored. Raises no arithmetic
+// fault.
+DecimalForm leadingDecimalForm(Real value);
 
 }  // namespace coax

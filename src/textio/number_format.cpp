@@ -3,7 +3,6 @@
 // digit count is then made on that 18-digit string, ties going upwards.
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,12 +13,10 @@
 namespace coax {
 namespace {
 
-constexpr int leadingDigits = leadingDigitCount;
-
 // Keeps `count` digits; a following digit of 5 or more rounds up, the carry
 // running through nines and, past the first digit, raising the exponent.
 void cutDigits(DecimalForm& form, int count) {
-  if (count >= leadingDigits || form.digits[static_cast<std::size_t>(count)] < '5') return;
+  if (count >= leadingDigitCount || form.digits[static_cast<std::size_t>(count)] < '5') return;
   int position = count - 1;
   while (position >= 0 && form.digits[static_cast<std::size_t>(position)] == '9') {
     form.digits[static_cast<std::size_t>(position)] = '0';
@@ -66,36 +63,25 @@ RealText nonFinite(bool negative, bool isNan, int count) {
 RealText realText(Real value, int width) {
   // The value is taken apart by its bits: no arithmetic touches it, so
   // writing never raises a fault.
-  unsigned char bytes[sizeof(Real)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  const bool negative = (bytes[9] & 0x80) != 0;
-  const int biasedExponent = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
-  std::uint64_t significand;
-  std::memcpy(&significand, bytes, 8);
-  bytes[9] = static_cast<unsigned char>(bytes[9] & 0x7F);
-  Real magnitude;
-  std::memcpy(&magnitude, bytes, sizeof bytes);
-
-  const int count = std::clamp(width - 8, 2, leadingDigits);
-  if (biasedExponent == 0x7FFF) return nonFinite(negative, (significand << 1) != 0, count);
-  if (significand == 0) {
+  const ExtendedBits bits = extendedBits(value);
+  const int count = std::clamp(width - 8, 2, leadingDigitCount);
+  if (bits.biasedExponent == 0x7FFF) {
+    return nonFinite(bits.negative, (bits.significand << 1) != 0, count);
+  }
+  if (bits.significand == 0) {
     DecimalForm zero;
     zero.digits.fill('0');
-    return compose(negative, zero, count);
+    return compose(bits.negative, zero, count);
   }
-  DecimalForm form = leadingDecimalForm(magnitude);
+  DecimalForm form = leadingDecimalForm(value);
   cutDigits(form, count);
-  return compose(negative, form, count);
+  return compose(bits.negative, form, count);
 }
 
 std::string formatReal(Real value, int width) {
-  const RealText text = realText(value, width);
-  std::string padded(text.length < static_cast<std::size_t>(std::max(width, 0))
-                         ? static_cast<std::size_t>(width) - text.length
-                         : 0,
-                     ' ');
-  padded.append(text.view());
-  return padded;
+  MemorySink text;
+  writeReal(text, value, width);
+  return text.text();
 }
 
 }  // namespace coax

@@ -44,6 +44,19 @@ TEST(FatalStop, InvalidNumberLaterInTheDialogueStopsThere) {
   EXPECT_TRUE(result.files.empty());
 }
 
+TEST(ConsoleFailure, FailedReadOfStandardInputCountsAsItsEnd) {
+  // A directory as standard input: every read fails, which is the end of
+  // input, so the first acceptance loop stops the run.
+  ScratchDirectory directory;
+  testing::RunOptions options;
+  options.stdinPath = directory.path().string();
+  const auto result = testing::runProgram(directory, options);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.output, banner + pointsPrompt +
+                               "\r\nInput ended before an acceptable answer was given - program stopped\r\n");
+  EXPECT_TRUE(result.files.empty());
+}
+
 TEST(ConsoleFailure, FullDeviceEndsTheRunWith101) {
   ScratchDirectory directory;
   testing::RunOptions options;

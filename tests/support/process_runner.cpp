@@ -138,7 +138,7 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
   if (pid < 0) fail("fork");
   if (pid == 0) {
     if (chdir(directory.path().c_str()) != 0) _exit(125);
-    const int inputFd = open(inputPath.c_str(), O_RDONLY);
+    const int inputFd = open(options.stdinPath ? options.stdinPath->c_str() : inputPath.c_str(), O_RDONLY);
     dup2(inputFd, STDIN_FILENO);
     close(inputFd);
     if (options.stdoutPath) {

@@ -32,6 +32,7 @@ class ScratchDirectory {
 
 struct RunOptions {
   std::string input;                        // standard input bytes
+  std::optional<std::string> stdinPath;     // or standard input opened from this path
   std::optional<std::string> stdoutPath;    // e.g. /dev/full instead of a pipe
   bool closeStdout = false;                 // standard output a pipe already closed
   std::optional<rlim_t> openFileLimit;      // RLIMIT_NOFILE
