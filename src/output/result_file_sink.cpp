@@ -1,6 +1,8 @@
 #include "output/result_file_sink.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef COAX_FUZZ_BUILD
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "textio/console.h"
 #include "textio/exit_codes.h"
 #include "textio/fatal_stop.h"
 
@@ -61,14 +64,35 @@ int resultFileRoot = AT_FDCWD;
 
 int openNewFile(const char* name) {
   open_how how{};
-  how.flags = O_WRONLY | O_CREAT | O_TRUNC;
+  how.flags = O_WRONLY | O_CREAT;
   how.mode = 0666;
   how.resolve = RESOLVE_IN_ROOT;
   return static_cast<int>(syscall(SYS_openat2, resultFileRoot, name, &how, sizeof how));
 }
 #else
-int openNewFile(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666); }
+int openNewFile(const char* name) { return ::open(name, O_WRONLY | O_CREAT, 0666); }
 #endif
+
+// Runs that write into one prefix at the same time take the files' locks in
+// the same order, so each file ends up as the last locker's, and that is the
+// same run for all three. A file system without locks is written without.
+void lockExclusively(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return;
+    endIfInterrupted();
+  }
+}
+
+// Emptied only once it is locked, so a run still writing it is never cut
+// short. Only a regular file has a length to empty (a FIFO or a device has
+// none); there a refusal counts as one to create it.
+void empty(int fd) {
+  if (::ftruncate(fd, 0) == 0) return;
+  const int error = errno;
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode)) return;
+  runtimeError(creationFailureCode(error));
+}
 
 }  // namespace
 
@@ -84,12 +108,13 @@ void ResultFileSink::create(const std::string& name) {
   // A NUL would silently end the name early: such a prefix names no file.
   if (name.find('\0') != std::string::npos) runtimeError(exitcode::accessDenied);
   int fd;
-  do {
-    fd = openNewFile(name.c_str());
-  } while (fd < 0 && errno == EINTR);
+  // Opening a FIFO waits for a reader; Ctrl-C ends that wait like any other.
+  while ((fd = openNewFile(name.c_str())) < 0 && errno == EINTR) endIfInterrupted();
   if (fd < 0) runtimeError(creationFailureCode(errno));
   fd_ = fd;
   held_ = 0;
+  lockExclusively(fd);
+  empty(fd);
 }
 
 void ResultFileSink::put(std::string_view text) {

@@ -1,5 +1,5 @@
 // A result file as a text sink: created with open(2) (replacing a file of the
-// same name), its text held and handed to the system in blocks of 64 KiB and
+// same name: locked exclusively, then emptied), its text held and handed to the system in blocks of 64 KiB and
 // at close. Every failure ends the run through the fatal stop with the code
 // that fits the system's error.
 #pragma once

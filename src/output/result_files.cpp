@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "output/result_file_layout.h"
@@ -66,7 +67,9 @@ void writeDataLines(const CylinderSystem& system, ResultFiles& files) {
 void writeResultFiles(CylinderSystem& system, Console& console) {
   const std::string prefix = askPrefix(console);
   const auto names = resultfile::fileNames(prefix);
-  ResultFiles files;
+  // The three 64 KiB buffers would crowd a small stack.
+  const auto held = std::make_unique_for_overwrite<ResultFiles>();
+  ResultFiles& files = *held;
   // All three exist before anything is written into any of them.
   for (std::size_t k = 0; k < files.size(); ++k) files[k].create(names[k]);
   for (std::size_t k = 0; k < files.size(); ++k) {

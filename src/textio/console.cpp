@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 #include "textio/fatal_stop.h"
@@ -32,6 +33,16 @@ constexpr int arithmeticTraps = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 
 void checkInterrupt() {
   if (interruptPending) endInterrupted();
+}
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// A descriptor a parent left non-blocking reports "not yet" instead of
+// waiting; the run waits here instead, as it would on a blocking one. Safe
+// in a signal handler.
+void awaitReady(int fd, short events) noexcept {
+  pollfd entry{fd, events, 0};
+  ::poll(&entry, 1, -1);
 }
 
 class BusyConsole {
@@ -89,6 +100,8 @@ void installHandler(int signalNumber, void (*handler)(int)) {
 
 }  // namespace
 
+void endIfInterrupted() { checkInterrupt(); }
+
 bool deliverHeldConsoleText() noexcept {
   if (held.fd < 0) return true;
   bool complete = true;
@@ -97,6 +110,10 @@ bool deliverHeldConsoleText() noexcept {
         ::write(held.fd, held.bytes + held.delivered, held.length - held.delivered);
     if (written <= 0) {
       if (written < 0 && errno == EINTR) continue;
+      if (written < 0 && wouldBlock(errno)) {
+        awaitReady(held.fd, POLLOUT);
+        continue;
+      }
       complete = false;
       break;
     }
@@ -135,6 +152,11 @@ void ConsoleOutput::deliver() {
       checkInterrupt();
       continue;
     }
+    if (written < 0 && wouldBlock(errno)) {
+      awaitReady(held.fd, POLLOUT);
+      checkInterrupt();
+      continue;
+    }
     if (written <= 0) {
       // The console is gone or full: nothing more can reach it.
       held.length = 0;
@@ -165,6 +187,11 @@ bool ConsoleInput::fill() {
       checkInterrupt();
       continue;
     }
+    if (count < 0 && wouldBlock(errno)) {
+      awaitReady(fd_, POLLIN);
+      checkInterrupt();
+      continue;
+    }
     // The end of input, or a read the system reports as failed, which counts
     // as the end of input.
     ended_ = true;
@@ -192,7 +219,12 @@ void installRunGuards() {
   // A closed pipe or a file-size limit must surface as a failed write.
   installHandler(SIGPIPE, SIG_IGN);
   installHandler(SIGXFSZ, SIG_IGN);
-  installHandler(SIGINT, onInterrupt);
+  // A run started with interrupts ignored (a background job, nohup) keeps
+  // ignoring them: the Ctrl-C is meant for the foreground.
+  struct sigaction current {};
+  if (sigaction(SIGINT, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) {
+    installHandler(SIGINT, onInterrupt);
+  }
   installArithmeticFaultHandler();
 }
 

@@ -58,6 +58,10 @@ void installArithmeticFaultHandler();
 void enableArithmeticTraps();
 void disableArithmeticTraps();
 
+// Ends the run with 255 when Ctrl-C was pressed outside console work; for
+// the other waits of a run (creating a result file that blocks).
+void endIfInterrupted();
+
 // Delivery of the held console text that is safe in a signal handler and
 // never ends the run; returns whether all of it was written.
 bool deliverHeldConsoleText() noexcept;
