@@ -10,6 +10,7 @@
 #include "example_answers.h"
 #include "input/problem_definition.h"
 #include "model/cylinder_system.h"
+#include "analysis/arithmetic_guard.h"
 #include "textio/console.h"
 #include "textio/text_stream.h"
 

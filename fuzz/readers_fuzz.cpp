@@ -14,7 +14,7 @@
 
 #include "exact_value.h"
 #include "textio/answer_reader.h"
-#include "textio/fatal_stop.h"
+#include "run_stopped.h"
 #include "textio/number_syntax.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +14,10 @@
 #include <set>
 #include <string>
 
+#include "analysis/arithmetic_guard.h"
 #include "app/run_program.h"
-#include "output/result_file_sink.h"
-#include "textio/console.h"
-#include "textio/fatal_stop.h"
+#include "result_file_root.h"
+#include "run_stopped.h"
 
 namespace {
 
@@ -57,14 +56,11 @@ void clearJail() {
 }
 
 const std::set<int> exitCodes = {0, 1, 2, 3, 4, 5, 101, 106, 200, 205, 207};
-sigjmp_buf landing;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   makeJail();
-  coax::installArithmeticFaultHandler();
-  coax::setArithmeticFaultLanding(&landing);
   return 0;
 }
 
@@ -73,20 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   coax::MemorySink out;
   coax::Console console{in, out};
   const auto system = std::make_unique<coax::CylinderSystem>();
-  volatile int exitCode = 0;
-  const int fault = sigsetjmp(landing, 1);
-  if (fault == 0) {
-    coax::enableArithmeticTraps();
+  int code = 0;
+  // As in the program, faults trap for the whole run, the dialogue's
+  // conversions included.
+  auto run = [&] {
     try {
       coax::runStages(*system, console);
     } catch (const coax::RunStopped& stop) {
-      exitCode = stop.exitCode;
+      code = stop.exitCode;
     }
-  } else {
-    exitCode = fault;
-  }
-  coax::disableArithmeticTraps();
-  const int code = exitCode;
+  };
+  if (const auto fault = coax::runGuarded(run)) code = fault->exitCode;
   check(exitCodes.count(code) == 1);
   check(out.text().starts_with("Stress distributions in a set of Coaxial Cylinders\r\n"));
   clearJail();

@@ -2,23 +2,10 @@
 
 #include <utility>
 
-#include "textio/answer_reader.h"
-#include "textio/fatal_stop.h"
-#include "textio/text_writer.h"
-
 namespace coax {
 namespace {
 
 using WorkingMatrix = decltype(EquationSystem::augmentedMatrix);
-
-// The stop is a documented end, not a failure: the user reads the message,
-// presses Enter, and the exit code tells a script that no results exist.
-[[noreturn]] void stopAsSingular(Console& console) {
-  writeText(console.out, "A singular matrix has been produced - program stopped");
-  writeLineEnd(console.out);
-  skipAnswerLine(console.in);
-  stopRun(exitcode::singularSystem);
-}
 
 void copyEquations(EquationSystem& equations, int n) {
   for (int i = 1; i <= n; ++i) {
@@ -38,15 +25,16 @@ void addMultipleOfRow(WorkingMatrix& w, int n, int i, int k, Real m, int first) 
 // an exactly zero pivot: on these systems that keeps the results within a few
 // tens of units in the last place, where pivoting by magnitude loses digits
 // once the radii span several decades.
-void eliminateForward(CylinderSystem& system, Console& console, int n) {
+bool eliminateForward(CylinderSystem& system, int n) {
   WorkingMatrix& w = system.equations.augmentedMatrix;
   for (int k = 1; k <= n - 1; ++k) {
-    if (w[k][k] == 0.0L) exchangePivotRow(system, console, k);
+    if (w[k][k] == 0.0L && !exchangePivotRow(system, k)) return false;
     for (int i = k + 1; i <= n; ++i) {
       const Real m = (-w[i][k]) / w[k][k];
       addMultipleOfRow(w, n, i, k, m, k + 1);
     }
   }
+  return true;
 }
 
 // The forward phase never writes the column it eliminates, so stale entries
@@ -57,10 +45,10 @@ void clearBelowDiagonal(WorkingMatrix& w, int n) {
   }
 }
 
-void substituteBackward(CylinderSystem& system, Console& console, int n) {
+bool substituteBackward(CylinderSystem& system, int n) {
   WorkingMatrix& w = system.equations.augmentedMatrix;
   for (int k = n; k >= 1; --k) {
-    if (w[k][k] == 0.0L) exchangePivotRow(system, console, k);
+    if (w[k][k] == 0.0L && !exchangePivotRow(system, k)) return false;
     const Real p = 1.0L / w[k][k];
     for (int j = k; j <= n + 1; ++j) w[k][j] = p * w[k][j];
     for (int i = k - 1; i >= 1; --i) {
@@ -68,6 +56,7 @@ void substituteBackward(CylinderSystem& system, Console& console, int n) {
       addMultipleOfRow(w, n, i, k, m, k);
     }
   }
+  return true;
 }
 
 void unpackSolution(CylinderSystem& system, int n) {
@@ -82,25 +71,26 @@ void unpackSolution(CylinderSystem& system, int n) {
 
 }  // namespace
 
-void solveEquations(CylinderSystem& system, Console& console) {
+bool solveEquations(CylinderSystem& system) {
   const int n = system.equations.equationCount;
   copyEquations(system.equations, n);
-  eliminateForward(system, console, n);
+  if (!eliminateForward(system, n)) return false;
   clearBelowDiagonal(system.equations.augmentedMatrix, n);
-  substituteBackward(system, console, n);
+  if (!substituteBackward(system, n)) return false;
   unpackSolution(system, n);
+  return true;
 }
 
-void exchangePivotRow(CylinderSystem& system, Console& console, int step) {
+bool exchangePivotRow(CylinderSystem& system, int step) {
   WorkingMatrix& w = system.equations.augmentedMatrix;
   const int n = system.equations.equationCount;
   for (int k = step + 1; k <= n; ++k) {
     if (w[k][step] != 0.0L) {
       for (int j = 1; j <= n + 1; ++j) std::swap(w[step][j], w[k][j]);
-      return;
+      return true;
     }
   }
-  stopAsSingular(console);
+  return false;
 }
 
 }  // namespace coax

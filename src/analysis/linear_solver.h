@@ -2,16 +2,15 @@
 #pragma once
 
 #include "model/cylinder_system.h"
-#include "textio/text_stream.h"
 
 namespace coax {
 
 // Eliminates a working copy of the equations in row order and unpacks the
-// solution; a singular system ends the run (message, one line read, exit 1).
-void solveEquations(CylinderSystem& system, Console& console);
+// solution; false, with the solution untouched, for a singular system.
+bool solveEquations(CylinderSystem& system);
 
-// Brings a row with a nonzero entry in column `step` up to row `step`, or
-// ends the run as singular.
-void exchangePivotRow(CylinderSystem& system, Console& console, int step);
+// Brings a row with a nonzero entry in column `step` up to row `step`; false
+// when there is none: the system is singular.
+bool exchangePivotRow(CylinderSystem& system, int step);
 
 }  // namespace coax

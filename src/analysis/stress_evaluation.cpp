@@ -7,17 +7,26 @@ namespace {
 // b[1] = 0, so that 0 / 0 is never formed; it changes no stress.
 constexpr Real centreRadius = 1e-7L;
 
+}  // namespace
+
+Real sampleRadius(const CylinderSystem& system, int cylinder, int point) {
+  const Real inner = system.outerRadius[static_cast<std::size_t>(cylinder - 1)];
+  const Real step = (system.outerRadius[static_cast<std::size_t>(cylinder)] - inner) /
+                    static_cast<Real>(system.pointCount);
+  return static_cast<Real>(point) * step + inner;
+}
+
+namespace {
+
 void evaluateCylinder(CylinderSystem& system, int i) {
   const LayerConstants& layer = system.layerConstants[i];
   const Real a = system.solution.a[i];
   const Real b = system.solution.b[i];
   const Real strain = system.solution.axialStrain;
   const Real deltaT = system.loadCase.temperatureChange;
-  const Real inner = system.outerRadius[i - 1];
-  const Real step = (system.outerRadius[i] - inner) / static_cast<Real>(system.pointCount);
   StressTables& tables = system.stresses;
   for (int d = 0; d <= system.pointCount; ++d) {
-    Real rho = static_cast<Real>(d) * step + inner;
+    Real rho = sampleRadius(system, i, d);
     if (rho == 0.0L) rho = centreRadius;
     const Real q = b / (rho * rho);
     tables.sigmar[i][d] =

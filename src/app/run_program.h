@@ -16,7 +16,8 @@ void runStages(CylinderSystem& system, Console& console);
 
 void showBanner(TextSink& out);
 
-// The analysis steps, once each in their fixed order.
+// The analysis; an outcome other than complete ends the run as coaxstress
+// ends it (the singular stop, the fatal stop).
 void runAnalysis(CylinderSystem& system, Console& console);
 
 }  // namespace coax

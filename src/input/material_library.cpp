@@ -83,6 +83,18 @@ LayerMaterial& currentLayer(CylinderSystem& system) {
 
 }  // namespace
 
+void storeLibraryMaterial(LayerMaterial& layer, const LibraryMaterial& row) {
+  storeRow(layer, row);
+  for (const MaterialConstant& constant : materialConstants) convertToSI(layer, constant);
+}
+
+void storeTypedMaterial(LayerMaterial& layer, const std::array<Real, 6>& constants) {
+  for (std::size_t k = 0; k < constants.size(); ++k) {
+    layer.*materialConstants[k].field = constants[k];
+    convertToSI(layer, materialConstants[k]);
+  }
+}
+
 // The row is stored as the library holds it; each constant is converted only
 // after its echo, so the echo shows GPa and microstrain/K.
 void chooseLibraryMaterial(CylinderSystem& system, Console& console) {

@@ -37,6 +37,12 @@ inline constexpr std::array<LibraryMaterial, 12> materialLibrary{{
     {'L', "rubber", 0.01L, 0.01L, 0.46L, 0.46L, 200.0L, 200.0L},
 }};
 
+// A cylinder's material stored in SI exactly as the dialogue stores it: a
+// library row, or six typed constants in the dialogue's units and order
+// (moduli in GPa, nu12, nu13, expansivities in microstrain/K).
+void storeLibraryMaterial(LayerMaterial& layer, const LibraryMaterial& row);
+void storeTypedMaterial(LayerMaterial& layer, const std::array<Real, 6>& constants);
+
 // Picks a library material by letter, echoes its constants and stores it
 // (in SI) in slot currentCylinder.
 void chooseLibraryMaterial(CylinderSystem& system, Console& console);

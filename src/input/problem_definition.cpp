@@ -47,7 +47,7 @@ void askOuterRadius(CylinderSystem& system, Console& console, int cylinder) {
   const Real innerRadius = system.outerRadius[static_cast<std::size_t>(cylinder - 1)];
   const auto readRadius = [](TextSource& in) {
     Answer<Real> answer = readRealAnswer(in);
-    answer.value = answer.value * micrometre;
+    answer.value = radiusFromMicrons(answer.value);
     return answer;
   };
   system.outerRadius[static_cast<std::size_t>(cylinder)] = readUntilAccepted(
@@ -83,8 +83,8 @@ Real askReal(Console& console, std::string_view prompt) {
 
 void askLoadCase(LoadCase& load, Console& console) {
   load.temperatureChange = askReal(console, temperaturePrompt);
-  load.appliedAxialStress = askReal(console, axialStressPrompt) * megapascal;
-  load.appliedRadialStress = askReal(console, radialStressPrompt) * megapascal;
+  load.appliedAxialStress = stressFromMegapascals(askReal(console, axialStressPrompt));
+  load.appliedRadialStress = stressFromMegapascals(askReal(console, radialStressPrompt));
 }
 
 void setLayer(LayerMaterial& layer, std::string_view name, Real axialModulus,
@@ -100,6 +100,9 @@ void setLayer(LayerMaterial& layer, std::string_view name, Real axialModulus,
 }
 
 }  // namespace
+
+Real radiusFromMicrons(Real microns) { return microns * micrometre; }
+Real stressFromMegapascals(Real megapascals) { return megapascals * megapascal; }
 
 void defineProblem(CylinderSystem& system, Console& console) {
   askPointCount(system, console);
@@ -117,12 +120,16 @@ void defineProblem(CylinderSystem& system, Console& console) {
 // Literal SI values: converting 4.34 through 1e-6 would differ in the last
 // bit, and the result files show it.
 void loadDefaultSystem(CylinderSystem& system, TextSink& out) {
+  storeDefaultSystem(system);
+  writeLineEnd(out);
+}
+
+void storeDefaultSystem(CylinderSystem& system) {
   system.cylinderCount = 2;
   system.outerRadius[1] = 1.5e-5L;
   setLayer(system.layers[1], "graphite", 226e9L, 22e9L, 0.42L, 0.3L, -1.5e-6L, 27e-6L);
   system.outerRadius[2] = 7.5e-5L;
   setLayer(system.layers[2], "SiC", 400e9L, 400e9L, 0.19L, 0.19L, 4.34e-6L, 4.34e-6L);
-  writeLineEnd(out);
 }
 
 }  // namespace coax

@@ -5,15 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef COAX_FUZZ_BUILD
-#include <linux/openat2.h>
-#include <sys/syscall.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "output/result_file_open.h"
 #include "textio/console.h"
 #include "textio/exit_codes.h"
 #include "textio/fatal_stop.h"
@@ -59,20 +55,6 @@ int writeFailureCode(int error) {
 
 namespace {
 
-#ifdef COAX_FUZZ_BUILD
-int resultFileRoot = AT_FDCWD;
-
-int openNewFile(const char* name) {
-  open_how how{};
-  how.flags = O_WRONLY | O_CREAT;
-  how.mode = 0666;
-  how.resolve = RESOLVE_IN_ROOT;
-  return static_cast<int>(syscall(SYS_openat2, resultFileRoot, name, &how, sizeof how));
-}
-#else
-int openNewFile(const char* name) { return ::open(name, O_WRONLY | O_CREAT, 0666); }
-#endif
-
 // Runs that write into one prefix at the same time take the files' locks in
 // the same order, so each file ends up as the last locker's, and that is the
 // same run for all three. A file system without locks is written without.
@@ -96,10 +78,6 @@ void empty(int fd) {
 
 }  // namespace
 
-#ifdef COAX_FUZZ_BUILD
-void setResultFileRoot(int directory) { resultFileRoot = directory; }
-#endif
-
 ResultFileSink::~ResultFileSink() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -109,7 +87,7 @@ void ResultFileSink::create(const std::string& name) {
   if (name.find('\0') != std::string::npos) runtimeError(exitcode::accessDenied);
   int fd;
   // Opening a FIFO waits for a reader; Ctrl-C ends that wait like any other.
-  while ((fd = openNewFile(name.c_str())) < 0 && errno == EINTR) endIfInterrupted();
+  while ((fd = openResultFile(name.c_str())) < 0 && errno == EINTR) endIfInterrupted();
   if (fd < 0) runtimeError(creationFailureCode(errno));
   fd_ = fd;
   held_ = 0;

@@ -38,12 +38,6 @@ class ResultFileSink final : public TextSink {
   std::array<char, blockSize> bytes_;  // not cleared: only what was put is written
 };
 
-#ifdef COAX_FUZZ_BUILD
-// The fuzz targets create every result file beneath this directory, whatever
-// path a typed prefix names.
-void setResultFileRoot(int directory);
-#endif
-
 // The fatal codes for what the system reports (an errno value) when a file
 // cannot be created, or when its text cannot be written or closed.
 int creationFailureCode(int error);

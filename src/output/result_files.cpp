@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis/stress_evaluation.h"
 #include "output/result_file_layout.h"
 #include "output/result_file_sink.h"
 #include "textio/answer_reader.h"
@@ -41,11 +42,7 @@ const StressTables::Table& stressTable(const CylinderSystem& system, Table table
 
 // Point d of cylinder i, in microns; the centre of the core is printed at 0.
 Real printedRadius(const CylinderSystem& system, int i, int d) {
-  const Real step = (system.outerRadius[static_cast<std::size_t>(i)] -
-                     system.outerRadius[static_cast<std::size_t>(i - 1)]) /
-                    static_cast<Real>(system.pointCount);
-  return ((static_cast<Real>(d) * step) + system.outerRadius[static_cast<std::size_t>(i - 1)]) *
-         micronsPerMetre;
+  return sampleRadius(system, i, d) * micronsPerMetre;
 }
 
 void writeDataLines(const CylinderSystem& system, ResultFiles& files) {

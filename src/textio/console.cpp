@@ -1,7 +1,6 @@
 #include "textio/console.h"
 
 #include <cerrno>
-#include <cfenv>
 #include <csignal>
 #include <cstring>
 #include <poll.h>
@@ -24,15 +23,8 @@ HeldText held;
 volatile std::sig_atomic_t consoleBusy = 0;        // reading or writing the console
 volatile std::sig_atomic_t interruptPending = 0;   // Ctrl-C seen outside console work
 
-constexpr int arithmeticTraps = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
-
-[[noreturn]] void endInterrupted() {
-  deliverHeldConsoleText();
-  _exit(exitcode::interrupted);
-}
-
 void checkInterrupt() {
-  if (interruptPending) endInterrupted();
+  if (interruptPending) stopInterrupted();
 }
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
@@ -55,39 +47,8 @@ class BusyConsole {
 };
 
 void onInterrupt(int) {
-  if (consoleBusy) endInterrupted();
+  if (consoleBusy) stopInterrupted();
   interruptPending = 1;
-}
-
-int arithmeticFaultCode(int signalCode) {
-  switch (signalCode) {
-    case FPE_INTDIV:
-    case FPE_FLTDIV:
-      return exitcode::divisionByZero;
-    case FPE_FLTOVF:
-    case FPE_INTOVF:
-      return exitcode::floatingOverflow;
-    default:
-      return exitcode::invalidOperation;
-  }
-}
-
-#ifdef COAX_FUZZ_BUILD
-sigjmp_buf* arithmeticFaultLanding = nullptr;
-#endif
-
-void onArithmeticFault(int, siginfo_t* info, void* context) {
-#ifdef COAX_FUZZ_BUILD
-  if (arithmeticFaultLanding != nullptr) siglongjmp(*arithmeticFaultLanding, arithmeticFaultCode(info->si_code));
-#endif
-  std::uintptr_t address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-#if defined(__x86_64__)
-  if (context != nullptr) {
-    const auto* machine = static_cast<const ucontext_t*>(context);
-    address = static_cast<std::uintptr_t>(machine->uc_mcontext.gregs[REG_RIP]);
-  }
-#endif
-  runtimeErrorAt(arithmeticFaultCode(info->si_code), address);
 }
 
 void installHandler(int signalNumber, void (*handler)(int)) {
@@ -203,18 +164,6 @@ int ConsoleInput::peekByte() { return fill() ? buffer_[start_] : endOfInput; }
 
 int ConsoleInput::nextByte() { return fill() ? buffer_[start_++] : endOfInput; }
 
-#ifdef COAX_FUZZ_BUILD
-void setArithmeticFaultLanding(sigjmp_buf* landing) { arithmeticFaultLanding = landing; }
-#endif
-
-void installArithmeticFaultHandler() {
-  struct sigaction action {};
-  action.sa_sigaction = onArithmeticFault;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO;
-  sigaction(SIGFPE, &action, nullptr);
-}
-
 void installRunGuards() {
   // A closed pipe or a file-size limit must surface as a failed write.
   installHandler(SIGPIPE, SIG_IGN);
@@ -225,17 +174,6 @@ void installRunGuards() {
   if (sigaction(SIGINT, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) {
     installHandler(SIGINT, onInterrupt);
   }
-  installArithmeticFaultHandler();
-}
-
-void enableArithmeticTraps() {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(arithmeticTraps);
-}
-
-void disableArithmeticTraps() {
-  fedisableexcept(arithmeticTraps);
-  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace coax

@@ -1,5 +1,5 @@
 // The process console: standard output with its held text, standard input,
-// and the guards a run needs (interrupts, broken pipes, arithmetic traps).
+// and the guards a run needs (interrupts, broken pipes).
 //
 // Console text is held and delivered in one write whenever the program is
 // about to wait for input, at every stop and at the end, so a prompt is
@@ -45,18 +45,9 @@ class ConsoleInput final : public TextSource {
 };
 
 // For the life of a run: keeps a closed pipe or a file-size limit from
-// killing the process (the write fails instead), ends the run with 255 on
-// Ctrl-C, and turns division by zero, overflow and invalid operations into
-// the fatal stop.
+// killing the process (the write fails instead) and ends the run with 255 on
+// Ctrl-C (unless the run started with interrupts ignored).
 void installRunGuards();
-
-// Turns division by zero, overflow and invalid operations into the fatal
-// stop with 200, 205 and 207.
-void installArithmeticFaultHandler();
-
-// Arithmetic faults trap from here on; reading and writing numbers hold them.
-void enableArithmeticTraps();
-void disableArithmeticTraps();
 
 // Ends the run with 255 when Ctrl-C was pressed outside console work; for
 // the other waits of a run (creating a result file that blocks).

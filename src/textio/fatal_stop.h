@@ -1,7 +1,9 @@
-// How a run ends early. Nothing else in the program ends the process.
+// How a run ends early. Nothing else in the program ends the process. (The
+// fuzz targets, which run many runs in one process, link their own
+// definitions of these ends.)
 #pragma once
 
-#include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 
 #include "textio/exit_codes.h"
@@ -21,16 +23,17 @@ namespace coax {
 // delivers the held console text and ends the process with the code.
 [[noreturn]] void stopRun(int exitCode);
 
-#ifdef COAX_FUZZ_BUILD
-// Fuzz targets run many runs in one process, so there a stop hands its code
-// back to the target instead of ending the process: the fatal stop and the
-// documented stops throw this, and an arithmetic fault jumps to the buffer
-// the target has set.
-struct RunStopped {
-  int exitCode;
+// Ctrl-C: delivers the held console text as far as it goes and ends the
+// process with 255, with no message. Safe inside a signal handler.
+[[noreturn]] void stopInterrupted() noexcept;
+
+// The fatal message for a code and an address: "Runtime error NNN at
+// XXXX:XXXX." and CR LF, 33 bytes, built without allocating.
+struct FatalMessage {
+  char text[34];
+  static constexpr std::size_t length = 33;
 };
-void setArithmeticFaultLanding(sigjmp_buf* landing);
-#endif
+FatalMessage fatalMessage(int code, std::uintptr_t address) noexcept;
 
 // The "XXXX:XXXX" part of the fatal message for an address in the program.
 // Addresses are reported relative to the start of the executable, so they

@@ -13,6 +13,7 @@
 
 #include "analysis/equation_assembly.h"
 #include "analysis/layer_constants.h"
+#include "analysis/analysis.h"
 #include "analysis/linear_solver.h"
 #include "analysis/stress_evaluation.h"
 #include "input/material_library.h"
@@ -78,17 +79,10 @@ inline std::unique_ptr<CylinderSystem> defaultSystem(Load load) {
   return makeSystem({{15, libraryMaterial('G')}, {75, libraryMaterial('A')}}, load);
 }
 
-// The analysis steps in the order of a run. A singular system would end the
-// test process, so only systems that solve are passed here.
+// The analysis of a system that solves.
 inline void analyse(CylinderSystem& system) {
-  MemorySource in("");
-  MemorySink out;
-  Console console{in, out};
-  clearEquations(system);
-  computeLayerConstants(system);
-  assembleEquations(system);
-  solveEquations(system, console);
-  evaluateStresses(system);
+  const AnalysisOutcome result = coax::analyse(system);
+  ASSERT_EQ(result.outcome, Outcome::complete);
 }
 
 inline ::testing::AssertionResult relativelyNear(Real actual, Real expected, Real tolerance) {

@@ -3,6 +3,7 @@
 // physical checks that do not restate the formulas: the stiffness is the
 // inverse of the compliance, and a cylinder free to take its thermal strain
 // carries no stress.
+#include "analysis/arithmetic_guard.h"
 #include "analysis/layer_constants.h"
 
 #include <array>
@@ -192,9 +193,7 @@ TEST(LayerConstants, FreeThermalStrainCarriesNoStress) {
   }
 }
 
-// Faults trap only where a run enables them, so each case runs in a child
-// process that does.
-struct ArithmeticFault {
+struct FaultCase {
   const char* what;
   LayerMaterial material;
   int exitCode;
@@ -205,10 +204,10 @@ LayerMaterial withAxialModulus(LayerMaterial m, Real modulus) {
   return m;
 }
 
-TEST(LayerConstantsDeathTest, ArithmeticFaultsEndTheRunWithTheirCode) {
+TEST(LayerConstants, ArithmeticFaultsAreCaughtWithTheirCode) {
   LayerMaterial uncoupled = withAxialModulus(libraryMaterial('G'), 0);
   uncoupled.poisson13 = 0;
-  const ArithmeticFault faults[] = {
+  const FaultCase faults[] = {
       {"axial modulus 0", withAxialModulus(libraryMaterial('G'), 0), exitcode::divisionByZero},
       {"axial modulus 0 and nu13 0: 0/0", uncoupled, exitcode::invalidOperation},
       {"isotropic nu 0.5", isotropicMaterial(70e9L, 0.5L, 1e-6L), exitcode::divisionByZero},
@@ -216,16 +215,15 @@ TEST(LayerConstantsDeathTest, ArithmeticFaultsEndTheRunWithTheirCode) {
       {"moduli beyond the range", isotropicMaterial(1e4000L, 0.3L, 1e-6L),
        exitcode::floatingOverflow},
   };
-  for (const ArithmeticFault& fault : faults) {
+  for (const FaultCase& fault : faults) {
     SCOPED_TRACE(fault.what);
-    EXPECT_EXIT(
-        {
-          installRunGuards();
-          enableArithmeticTraps();
-          constantsOf(fault.material);
-          std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(fault.exitCode), "");
+    auto compute = [&fault] {
+      volatile Real kept = constantsOf(fault.material).c11;
+      static_cast<void>(kept);
+    };
+    const auto caught = runGuarded(compute);
+    ASSERT_TRUE(caught.has_value());
+    EXPECT_EQ(caught->exitCode, fault.exitCode);
   }
 }
 

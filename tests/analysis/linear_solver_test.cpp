@@ -1,6 +1,7 @@
 // The solver on small hand-made systems: row exchange only on an exactly
 // zero pivot, the nearest row taken, the singular stop, and the unpacking
 // of the solution into a, b and the axial strain.
+#include "analysis/analysis.h"
 #include "analysis/linear_solver.h"
 
 #include <unistd.h>
@@ -42,12 +43,7 @@ std::vector<Real> product(const Matrix& m, const std::vector<Real>& x) {
   return result;
 }
 
-void solve(CylinderSystem& system) {
-  MemorySource in("");
-  MemorySink out;
-  Console console{in, out};
-  solveEquations(system, console);
-}
+void solve(CylinderSystem& system) { ASSERT_TRUE(solveEquations(system)); }
 
 // The unknowns in column order: a[1..N], b[2..N], the axial strain.
 std::vector<Real> unknowns(const CylinderSystem& system) {
@@ -135,51 +131,15 @@ TEST(LinearSolver, NoLoadGivesTheZeroSolution) {
   }
 }
 
-// The console of a singular stop, seen from a child process: the text goes
-// to standard error at once, and every byte the solver consumes from its
-// answers is reported there as <code>.
-class StandardErrorSink final : public TextSink {
- public:
-  void put(std::string_view text) override {
-    if (::write(STDERR_FILENO, text.data(), text.size()) < 0) std::_Exit(125);
-  }
-};
-
-class ReportingSource final : public TextSource {
- public:
-  explicit ReportingSource(std::string bytes) : source_(std::move(bytes)) {}
-
- private:
-  int peekByte() override { return source_.peek(); }
-  int nextByte() override {
-    const int byte = source_.next();
-    const std::string report = "<" + std::to_string(byte) + ">";
-    if (::write(STDERR_FILENO, report.data(), report.size()) < 0) std::_Exit(125);
-    return byte;
-  }
-
-  MemorySource source_;
-};
-
-[[noreturn]] void solveOverReportingConsole(CylinderSystem& system) {
-  ReportingSource in("\r\nnot read\r\n");
-  StandardErrorSink out;
-  Console console{in, out};
-  solveEquations(system, console);
-  std::_Exit(0);  // solved: not what these cases expect
-}
-
-// The message, its line end, then exactly one answer line consumed (the LF
-// of its CR LF is taken only when a further byte is wanted).
-constexpr const char* singularStop =
-    "^A singular matrix has been produced - program stopped\r\n<13>(<10>)?$";
-
 struct SingularCase {
   const char* what;
   Matrix m;
 };
 
-TEST(LinearSolverDeathTest, SingularSystemsStopWithTheMessageAfterOneLine) {
+// The console's side of the singular stop (its message, the one line it
+// waits for, exit code 1) is tested through the executable; here, that the
+// solver reports it and leaves the solution alone.
+TEST(LinearSolver, SingularSystemsAreReportedAsSuch) {
   const SingularCase cases[] = {
       // Row 4 is row 1 + row 2: pivots 1, 1, 5, then an exact zero at the end.
       {"dependent rows", {{1, 2, 0, 1}, {0, 1, 1, 0}, {2, 0, 1, 1}, {1, 3, 1, 1}}},
@@ -190,19 +150,16 @@ TEST(LinearSolverDeathTest, SingularSystemsStopWithTheMessageAfterOneLine) {
   for (const SingularCase& singular : cases) {
     SCOPED_TRACE(singular.what);
     auto system = systemOf(singular.m, {1, 2, 3, 4});
-    EXPECT_EXIT(solveOverReportingConsole(*system),
-                ::testing::ExitedWithCode(exitcode::singularSystem), singularStop);
+    system->solution.axialStrain = 42;
+    EXPECT_FALSE(solveEquations(*system));
+    EXPECT_EQ(system->solution.axialStrain, 42);
   }
 }
 
-TEST(LinearSolverDeathTest, OutermostCylinderWithoutTransverseStiffnessIsSingular) {
+TEST(LinearSolver, OutermostCylinderWithoutTransverseStiffnessIsSingular) {
   auto system = testing::defaultSystem({-1000, 0, 0});
   system->layers[2].transverseModulus = 0;
-  clearEquations(*system);
-  computeLayerConstants(*system);
-  assembleEquations(*system);
-  EXPECT_EXIT(solveOverReportingConsole(*system),
-              ::testing::ExitedWithCode(exitcode::singularSystem), singularStop);
+  EXPECT_EQ(analyse(*system).outcome, Outcome::singular);
 }
 
 }  // namespace
