@@ -2,19 +2,14 @@
 // standalone SVG 1.1 document. The same results give the same bytes.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 #include "output/result_file_reader.h"
+#include "plot/plot_error.h"
 
 namespace coax::plot {
 
-// Results that cannot be drawn; what() is one line of text.
-class PlotError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
+// Throws PlotError for a stress or radius beyond what can be drawn.
 std::string renderSvg(const resultfile::ResultSet& results);
 
 }  // namespace coax::plot

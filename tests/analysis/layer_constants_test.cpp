@@ -217,10 +217,12 @@ TEST(LayerConstants, ArithmeticFaultsAreCaughtWithTheirCode) {
   };
   for (const FaultCase& fault : faults) {
     SCOPED_TRACE(fault.what);
-    auto compute = [&fault] {
-      volatile Real kept = constantsOf(fault.material).c11;
-      static_cast<void>(kept);
-    };
+    // The guarded work is abandoned where it faults: it owns nothing.
+    auto system = std::make_unique<CylinderSystem>();
+    system->cylinderCount = 2;
+    system->layers[1] = fault.material;
+    system->layers[2] = fault.material;
+    auto compute = [&system] { computeLayerConstants(*system); };
     const auto caught = runGuarded(compute);
     ASSERT_TRUE(caught.has_value());
     EXPECT_EQ(caught->exitCode, fault.exitCode);

@@ -111,6 +111,18 @@ std::vector<BadCase> badCommandLines() {
       {"two prefixes", [](auto&) {}, {"b", "c"}, "coaxplot: more than one PREFIX: b and c" + hint, usage},
       {"both to standard output", [](auto&) {}, {"b", "-o", "-", "--csv", "-"},
        "coaxplot: the picture and the CSV table cannot both go to -" + hint, usage},
+      // The first thing wrong is reported, and --help is not reached past it.
+      {"unknown option before --help", [](auto&) {}, {"-x", "--help"}, "coaxplot: unknown option -x" + hint, usage},
+      {"second PREFIX before a repeated -o", [](auto&) {}, {"b", "c", "-o", "x", "-o", "y"},
+       "coaxplot: more than one PREFIX: b and c" + hint, usage},
+      {"-o twice before an unknown option", [](auto&) {}, {"-o", "x", "-o", "y", "-x", "b"},
+       "coaxplot: option -o given twice" + hint, usage},
+      {"a value for --help", [](auto&) {}, {"--help=yes", "b"}, "coaxplot: unknown option --help=yes" + hint, usage},
+      // A number or a run of dashes is still an option before "--".
+      {"a negative number", [](auto&) {}, {"-5"}, "coaxplot: unknown option -5" + hint, usage},
+      {"three dashes", [](auto&) {}, {"b", "---"}, "coaxplot: unknown option ---" + hint, usage},
+      {"a second PREFIX after --", [](auto&) {}, {"b", "--", "-c"}, "coaxplot: more than one PREFIX: b and -c" + hint,
+       usage},
   };
 }
 

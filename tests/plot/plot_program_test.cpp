@@ -11,6 +11,7 @@
 
 #include "plot/mini_xml.h"
 #include "plot/plot_fixture.h"
+#include "plot/svg_reading.h"
 
 namespace coax::testing {
 namespace {
@@ -140,32 +141,6 @@ TEST(PlotProgram, TenCylinderRunGivesEveryCylinderItsRowsAndSegments) {
   }
 }
 
-// A linear map from data to picture, fitted to the axis's first and last tick.
-struct TickScale {
-  double value0, pixel0, value1, pixel1;
-  double pixel(double value) const { return pixel0 + (value - value0) / (value1 - value0) * (pixel1 - pixel0); }
-};
-
-// Each tick is a line and its label; the line gives the pixel.
-TickScale scaleOf(const XmlElement& ticks, const char* coordinate) {
-  const auto marks = ticks.descendants("line");
-  const auto labels = ticks.descendants("text");
-  EXPECT_GE(labels.size(), 2u);
-  EXPECT_EQ(marks.size(), labels.size());
-  return TickScale{std::stod(labels.front()->text), std::stod(marks.front()->attributes.at(coordinate)),
-                   std::stod(labels.back()->text), std::stod(marks.back()->attributes.at(coordinate))};
-}
-
-std::vector<std::pair<double, double>> polylinePoints(const XmlElement& polyline) {
-  std::vector<std::pair<double, double>> points;
-  std::istringstream stream(polyline.attributes.at("points"));
-  for (std::string pair; stream >> pair;) {
-    const std::size_t comma = pair.find(',');
-    points.emplace_back(std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1)));
-  }
-  return points;
-}
-
 // Radius and stress of every data line, read with the C library.
 std::vector<std::pair<double, double>> fileColumns(const std::string& bytes) {
   std::vector<std::pair<double, double>> values;
@@ -239,6 +214,24 @@ TEST(PlotProgram, HelpAndVersionGoToStandardOutput) {
   EXPECT_TRUE(version.output.starts_with("coaxplot ")) << version.output;
   EXPECT_EQ(lines(version.output).size(), 1u);
   EXPECT_TRUE(help.files.empty() && version.files.empty());
+
+  // --help ends the reading: what follows it is not looked at.
+  const RunResult helpFirst = runPlot(directory, {"b", "--help", "-x", "c"});
+  expectDone(helpFirst);
+  EXPECT_EQ(helpFirst.output, help.output);
+}
+
+// A file name is taken whatever it looks like, after the option or attached
+// to it.
+TEST(PlotProgram, FileNamesMayBeginWithADashOrBeAttached) {
+  ScratchDirectory directory;
+  writeResultFiles(directory, "b", smallRun());
+  expectDone(runPlot(directory, {"-o", "-pic.svg", "--csv=table.csv", "b"}));
+  expectDone(runPlot(directory, {"-oother.svg", "b"}));
+  const auto files = directory.files();
+  EXPECT_EQ(files.at("-pic.svg"), files.at("other.svg"));
+  EXPECT_TRUE(files.at("table.csv").starts_with("cylinder,point,r_um,")) << files.at("table.csv");
+  EXPECT_EQ(files.count("b.svg"), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,335 @@
+#include "study/decimal_range.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "model/cylinder_system.h"
+
+namespace coax::study {
+namespace {
+
+static_assert(std::numeric_limits<long double>::digits == 64);
+
+constexpr std::size_t keptDigits = 15;
+
+// sign, digits and exponent: the value is -/+ digits x 10^exponent; the
+// digits have no leading zeros and are empty for zero.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  long exponent = 0;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+long parseExponent(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // Nine digits keep the arithmetic on exponents far from overflow; the
+  // dialogue takes none beyond 4998.
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), isDigit)) {
+    throw std::invalid_argument("malformed exponent");
+  }
+  const long value = std::stol(std::string(text));
+  return negative ? -value : value;
+}
+
+Decimal parseDecimal(std::string_view text) {
+  Decimal number;
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) number.negative = text[at++] == '-';
+  std::string digits;
+  long fractionDigits = 0;
+  while (at < text.size() && isDigit(text[at])) digits.push_back(text[at++]);
+  if (at < text.size() && text[at] == '.') {
+    for (++at; at < text.size() && isDigit(text[at]); ++at, ++fractionDigits) {
+      digits.push_back(text[at]);
+    }
+  }
+  if (digits.empty()) throw std::invalid_argument("not a decimal number: " + std::string(text));
+  long exponent = 0;
+  if (at < text.size()) {
+    if (text[at] != 'E' && text[at] != 'e') {
+      throw std::invalid_argument("not a decimal number: " + std::string(text));
+    }
+    exponent = parseExponent(text.substr(at + 1));
+  }
+  const std::size_t firstNonZero = digits.find_first_not_of('0');
+  number.digits = firstNonZero == std::string::npos ? "" : digits.substr(firstNonZero);
+  number.exponent = exponent - fractionDigits;
+  return number;
+}
+
+// The text of -/+ digits x 10^exponent, trailing zeros dropped.
+std::string decimalText(bool negative, std::string digits, long exponent) {
+  const std::size_t lastNonZero = digits.find_last_not_of('0');
+  if (lastNonZero == std::string::npos) return "0";
+  exponent += static_cast<long>(digits.size() - 1 - lastNonZero);
+  digits.resize(lastNonZero + 1);
+  const long leading = exponent + static_cast<long>(digits.size()) - 1;  // of the first digit
+  std::string text = negative ? "-" : "";
+  if (leading < -4 || leading >= static_cast<long>(keptDigits)) {
+    text += digits.substr(0, 1);
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    return text + "E" + std::to_string(leading);
+  }
+  if (exponent >= 0) return text + digits + std::string(static_cast<std::size_t>(exponent), '0');
+  if (leading >= 0) {
+    const auto whole = static_cast<std::size_t>(leading + 1);
+    return text + digits.substr(0, whole) + "." + digits.substr(whole);
+  }
+  return text + "0." + std::string(static_cast<std::size_t>(-leading - 1), '0') + digits;
+}
+
+// A whole number of any size: its magnitude in base 10^9, least significant
+// limb first, no high zero limbs (none at all for zero).
+struct BigInteger {
+  static constexpr std::uint32_t base = 1000000000;
+  bool negative = false;
+  std::vector<std::uint32_t> limbs;
+};
+
+void trim(BigInteger& number) {
+  while (!number.limbs.empty() && number.limbs.back() == 0) number.limbs.pop_back();
+  if (number.limbs.empty()) number.negative = false;
+}
+
+BigInteger fromDigits(bool negative, const std::string& digits) {
+  BigInteger number{negative, {}};
+  for (std::size_t end = digits.size(); end > 0; end -= std::min<std::size_t>(end, 9)) {
+    const std::size_t begin = end - std::min<std::size_t>(end, 9);
+    number.limbs.push_back(static_cast<std::uint32_t>(std::stoul(digits.substr(begin, end - begin))));
+  }
+  trim(number);
+  return number;
+}
+
+std::string toDigits(const BigInteger& number) {
+  if (number.limbs.empty()) return "0";
+  std::string digits = std::to_string(number.limbs.back());
+  for (std::size_t i = number.limbs.size() - 1; i-- > 0;) {
+    const std::string limb = std::to_string(number.limbs[i]);
+    digits += std::string(9 - limb.size(), '0') + limb;
+  }
+  return digits;
+}
+
+// Factors and divisors below 2^32 keep every step within 64 bits.
+void multiply(BigInteger& number, std::uint32_t factor) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& limb : number.limbs) {
+    const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+    limb = static_cast<std::uint32_t>(product % BigInteger::base);
+    carry = product / BigInteger::base;
+  }
+  for (; carry != 0; carry /= BigInteger::base) {
+    number.limbs.push_back(static_cast<std::uint32_t>(carry % BigInteger::base));
+  }
+  trim(number);
+}
+
+// Divides the magnitude in place and returns the remainder.
+std::uint32_t divide(BigInteger& number, std::uint32_t divisor) {
+  std::uint64_t remainder = 0;
+  for (std::size_t i = number.limbs.size(); i-- > 0;) {
+    const std::uint64_t current = remainder * BigInteger::base + number.limbs[i];
+    number.limbs[i] = static_cast<std::uint32_t>(current / divisor);
+    remainder = current % divisor;
+  }
+  trim(number);
+  return static_cast<std::uint32_t>(remainder);
+}
+
+int compareMagnitudes(const BigInteger& a, const BigInteger& b) {
+  if (a.limbs.size() != b.limbs.size()) return a.limbs.size() < b.limbs.size() ? -1 : 1;
+  for (std::size_t i = a.limbs.size(); i-- > 0;) {
+    if (a.limbs[i] != b.limbs[i]) return a.limbs[i] < b.limbs[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+// |larger| - |smaller|, with |larger| >= |smaller|.
+std::vector<std::uint32_t> magnitudeDifference(const BigInteger& larger, const BigInteger& smaller) {
+  std::vector<std::uint32_t> limbs = larger.limbs;
+  std::int64_t borrow = 0;
+  for (std::size_t i = 0; i < limbs.size(); ++i) {
+    std::int64_t limb = std::int64_t{limbs[i]} - borrow -
+                        (i < smaller.limbs.size() ? std::int64_t{smaller.limbs[i]} : 0);
+    borrow = limb < 0 ? 1 : 0;
+    limbs[i] = static_cast<std::uint32_t>(limb + borrow * BigInteger::base);
+  }
+  return limbs;
+}
+
+BigInteger add(const BigInteger& a, const BigInteger& b) {
+  BigInteger sum;
+  if (a.negative == b.negative) {
+    sum.negative = a.negative;
+    std::uint32_t carry = 0;
+    for (std::size_t i = 0; i < std::max(a.limbs.size(), b.limbs.size()) || carry != 0; ++i) {
+      std::uint32_t limb = carry;
+      if (i < a.limbs.size()) limb += a.limbs[i];
+      if (i < b.limbs.size()) limb += b.limbs[i];
+      carry = limb >= BigInteger::base ? 1 : 0;
+      sum.limbs.push_back(limb - carry * BigInteger::base);
+    }
+  } else if (compareMagnitudes(a, b) >= 0) {
+    sum = {a.negative, magnitudeDifference(a, b)};
+  } else {
+    sum = {b.negative, magnitudeDifference(b, a)};
+  }
+  trim(sum);
+  return sum;
+}
+
+BigInteger negated(BigInteger number) {
+  number.negative = !number.negative;
+  trim(number);
+  return number;
+}
+
+// Adds one unit in the last place of a digit string; "999" becomes "1000".
+std::string incremented(std::string digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return digits;
+    }
+    digits[i] = '0';
+  }
+  return "1" + digits;
+}
+
+// numerator / denominator x 10^exponent rounded to 15 significant digits,
+// ties to even. The quotient is carried to at least 16 digits, so that the
+// first dropped digit and the remainder decide the rounding exactly.
+std::string roundedQuotientText(const BigInteger& numerator, std::uint32_t denominator,
+                                long exponent) {
+  if (numerator.limbs.empty()) return "0";
+  const auto numeratorDigits = static_cast<long>(toDigits(numerator).size());
+  const auto denominatorDigits = static_cast<long>(std::to_string(denominator).size());
+  const long scale = std::max(0L, 16 + denominatorDigits - numeratorDigits);
+  BigInteger quotient =
+      fromDigits(false, toDigits(numerator) + std::string(static_cast<std::size_t>(scale), '0'));
+  const std::uint32_t remainder = divide(quotient, denominator);
+  const std::string digits = toDigits(quotient);
+  std::string kept = digits.substr(0, keptDigits);
+  const std::string dropped = digits.substr(keptDigits);
+  const bool exactHalf = dropped[0] == '5' && remainder == 0 &&
+                         dropped.find_first_not_of('0', 1) == std::string::npos;
+  const bool oddLast = (kept.back() - '0') % 2 == 1;
+  if (dropped[0] > '5' || (dropped[0] == '5' && (!exactHalf || oddLast))) kept = incremented(kept);
+  // A carry out of the top digit ("999..." up to "1000...") leaves the value
+  // right: the one extra trailing zero is dropped with the others.
+  return decimalText(numerator.negative, kept,
+                     exponent - scale + static_cast<long>(digits.size() - keptDigits));
+}
+
+// The whole number that is `number` in units of 10^exponent, at most its own.
+BigInteger scaledTo(const Decimal& number, long exponent) {
+  if (number.digits.empty()) return {};
+  return fromDigits(number.negative,
+                    number.digits + std::string(static_cast<std::size_t>(number.exponent - exponent), '0'));
+}
+
+void checkCount(std::size_t count) {
+  if (count < 2) throw std::invalid_argument("a range needs at least two values");
+  if (count - 1 > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::invalid_argument("a range of more than 2^32 values");
+  }
+}
+
+// The leading digit's power of ten and the digits as d.ddd in long double.
+struct Scientific {
+  long power;
+  Real mantissa;
+};
+
+Scientific scientific(const Decimal& number) {
+  const long power = number.exponent + static_cast<long>(number.digits.size()) - 1;
+  const std::string text = number.digits.substr(0, 1) + "." + number.digits.substr(1);
+  return {power, std::strtold(text.c_str(), nullptr)};
+}
+
+long floorDivide(long long numerator, long long denominator, long long& remainder) {
+  long long quotient = numerator / denominator;
+  remainder = numerator % denominator;
+  if (remainder < 0) {
+    --quotient;
+    remainder += denominator;
+  }
+  return static_cast<long>(quotient);
+}
+
+}  // namespace
+
+std::vector<std::string> linearRange(std::string_view from, std::string_view to,
+                                     std::size_t count) {
+  checkCount(count);
+  const Decimal first = parseDecimal(from);
+  const Decimal last = parseDecimal(to);
+  // On a common power of ten both ends are whole numbers F and T, and value
+  // i is (F*(count-1) + i*(T-F)) / (count-1) in that unit.
+  const long exponent = first.digits.empty()  ? last.exponent
+                        : last.digits.empty() ? first.exponent
+                                              : std::min(first.exponent, last.exponent);
+  const BigInteger start = scaledTo(first, exponent);
+  const BigInteger end = scaledTo(last, exponent);
+  const BigInteger step = add(end, negated(start));
+  const auto intervals = static_cast<std::uint32_t>(count - 1);
+  BigInteger numerator = start;
+  multiply(numerator, intervals);
+
+  std::vector<std::string> values{std::string(from)};
+  for (std::size_t i = 1; i + 1 < count; ++i) {
+    numerator = add(numerator, step);
+    values.push_back(roundedQuotientText(numerator, intervals, exponent));
+  }
+  values.emplace_back(to);
+  return values;
+}
+
+// The exponent of ten, log10(from) + t*(log10(to) - log10(from)), is split
+// exactly into a whole part and a small rest, so that long double carries
+// the rest with about 18 digits even for ends thousands of decades apart.
+std::vector<std::string> logRange(std::string_view from, std::string_view to, std::size_t count) {
+  checkCount(count);
+  const Decimal first = parseDecimal(from);
+  const Decimal last = parseDecimal(to);
+  if (first.negative || last.negative || first.digits.empty() || last.digits.empty()) {
+    throw std::domain_error("a log range needs ends greater than zero");
+  }
+  const Scientific low = scientific(first);
+  const Scientific high = scientific(last);
+  const Real lowLog = std::log10(low.mantissa);
+  const Real logSpan = std::log10(high.mantissa) - lowLog;
+  const auto intervals = static_cast<long long>(count - 1);
+
+  std::vector<std::string> values{std::string(from)};
+  for (long long i = 1; i < intervals; ++i) {
+    long long rest = 0;
+    const long wholePowers = floorDivide((high.power - low.power) * i, intervals, rest);
+    const Real fraction = static_cast<Real>(i) / static_cast<Real>(intervals);
+    const Real smallPower =
+        lowLog + static_cast<Real>(rest) / static_cast<Real>(intervals) + fraction * logSpan;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14Le", std::pow(10.0L, smallPower));
+    const std::string_view written(text);
+    const std::size_t e = written.find('e');
+    const std::string digits = std::string(written.substr(0, 1)) + std::string(written.substr(2, e - 2));
+    const long power = std::stol(std::string(written.substr(e + 1)));
+    values.push_back(decimalText(false, digits,
+                                 low.power + wholePowers + power - static_cast<long>(keptDigits - 1)));
+  }
+  values.emplace_back(to);
+  return values;
+}
+
+}  // namespace coax::study

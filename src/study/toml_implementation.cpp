@@ -1,0 +1,3 @@
+// The one compiled copy of the toml++ parser (see CMakeLists.txt).
+#define TOML_IMPLEMENTATION
+#include <toml++/toml.h>

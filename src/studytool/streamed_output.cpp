@@ -1,0 +1,65 @@
+#include "studytool/streamed_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace coax::study {
+
+StreamedOutput::StreamedOutput(std::string path) : path_(std::move(path)) {
+  if (path_ == "-") {
+    fd_ = STDOUT_FILENO;
+    return;
+  }
+  struct stat status {};
+  if (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) fail(EISDIR);
+  std::vector<char> name(path_.begin(), path_.end());
+  const std::string_view suffix = ".tmp-XXXXXX";
+  name.insert(name.end(), suffix.begin(), suffix.end());
+  name.push_back('\0');
+  fd_ = ::mkstemp(name.data());
+  if (fd_ < 0) fail(errno);
+  temporary_ = name.data();
+  // As any new file would be: readable by others where the umask allows.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
+}
+
+StreamedOutput::~StreamedOutput() {
+  if (temporary_.empty()) return;
+  ::close(fd_);
+  ::unlink(temporary_.c_str());
+}
+
+void StreamedOutput::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) fail(written < 0 ? errno : ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void StreamedOutput::commit() {
+  if (temporary_.empty()) return;
+  if (::fsync(fd_) != 0) fail(errno);
+  if (::close(fd_) != 0) {
+    fd_ = -1;
+    fail(errno);
+  }
+  fd_ = -1;
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
+  temporary_.clear();
+}
+
+void StreamedOutput::fail(int error) const {
+  throw OutputError("cannot write " + path_ + ": " + std::strerror(error));
+}
+
+}  // namespace coax::study

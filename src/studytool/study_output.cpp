@@ -1,0 +1,112 @@
+#include "studytool/study_output.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "analysis/stress_evaluation.h"
+#include "study/quantity_names.h"
+#include "studytool/real_text.h"
+
+namespace coax::study {
+namespace {
+
+constexpr Real micronsPerMetre = 1000000;
+constexpr Real megapascalsPerPascal = 1e-6L;
+
+void appendField(std::string& out, std::string_view text) {
+  out += ',';
+  out += text;
+}
+
+void appendReal(std::string& out, Real value) {
+  out += ',';
+  if (!std::isnan(value)) appendShortestText(out, value);
+}
+
+// Replaces the whole of `from` inside `text`, everywhere.
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+int cylinderCountOf(const Problem& problem) {
+  return problem.defaultSystem ? 2 : static_cast<int>(problem.cylinders.size());
+}
+
+std::string summaryHeader(const Study& study) {
+  std::string header = "variant";
+  for (const VariedParameter& varied : study.varied) appendField(header, varied.key);
+  appendField(header, "outcome");
+  for (const std::string& name : quantityNames(cylinderCountOf(study.base))) appendField(header, name);
+  header += '\n';
+  return header;
+}
+
+void appendSummaryRow(std::string& out, const Study& study, std::size_t index, Outcome outcome,
+                      const std::vector<Real>& quantities) {
+  out += std::to_string(index + 1);
+  for (const std::string& input : variantInputs(study, index)) appendField(out, input);
+  appendField(out, outcomeName(outcome));
+  if (outcome == Outcome::complete) {
+    for (const Real value : quantities) appendReal(out, value);
+  } else {
+    const std::size_t columns = quantityNames(cylinderCountOf(study.base)).size();
+    out.append(columns, ',');
+  }
+  out += '\n';
+}
+
+void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system) {
+  const std::string number = std::to_string(variant);
+  const StressTables& tables = system.stresses;
+  for (int c = 1; c <= system.cylinderCount; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    for (int d = 0; d <= system.pointCount; ++d) {
+      const auto p = static_cast<std::size_t>(d);
+      out += number;
+      appendField(out, std::to_string(c));
+      appendField(out, std::to_string(d));
+      appendReal(out, sampleRadius(system, c, d) * micronsPerMetre);
+      appendReal(out, tables.sigmar[i][p] * megapascalsPerPascal);
+      appendReal(out, tables.sigmah[i][p] * megapascalsPerPascal);
+      appendReal(out, tables.sigmaz[i][p] * megapascalsPerPascal);
+      out += '\n';
+    }
+  }
+}
+
+std::string titleOf(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> units{{
+      {"_per_MK", " (10\xE2\x81\xBB\xE2\x81\xB6/K)"},
+      {"_um", " (\xC2\xB5m)"},
+      {"_MPa", " (MPa)"},
+      {"_GPa", " (GPa)"},
+      {"_K", " (K)"},
+      {"points", " per cylinder"},
+  }};
+  std::string title(name);
+  std::string unit;
+  for (const auto& [suffix, shown] : units) {
+    if (title.ends_with(suffix)) {
+      title.erase(title.size() - suffix.size());
+      unit = shown;
+      break;
+    }
+  }
+  replaceAll(title, "loads.", "");
+  replaceAll(title, "sigma_theta", "\xCF\x83\xCE\xB8");
+  replaceAll(title, "sigma_r", "\xCF\x83r");
+  replaceAll(title, "sigma_z", "\xCF\x83z");
+  replaceAll(title, "nu12", "\xCE\xBD" "12");
+  replaceAll(title, "nu13", "\xCE\xBD" "13");
+  replaceAll(title, ".", " ");
+  replaceAll(title, "_", " ");
+  if (name == "points") return "points per cylinder";
+  return title + unit;
+}
+
+}  // namespace coax::study

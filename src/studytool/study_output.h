@@ -1,0 +1,38 @@
+// The text of a study's outputs: the summary table, the long table of the
+// stress profiles and the chart of summary columns. Rows end with LF; every
+// real is its shortest exact text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "model/cylinder_system.h"
+#include "plot/line_chart.h"
+#include "study/study_file.h"
+
+namespace coax::study {
+
+inline constexpr std::string_view profileHeader =
+    "variant,cylinder,point,r_um,sigma_r_MPa,sigma_theta_MPa,sigma_z_MPa\n";
+
+int cylinderCountOf(const Problem& problem);
+
+// variant, the varied keys, outcome, then the quantity names.
+std::string summaryHeader(const Study& study);
+
+// One row; the quantities are left empty unless the outcome is complete, and
+// each NaN (a unit load case that does not solve) is left empty.
+void appendSummaryRow(std::string& out, const Study& study, std::size_t index, Outcome outcome,
+                      const std::vector<Real>& quantities);
+
+// Every sample point of a solved model, variant numbered from 1.
+void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system);
+
+// "cylinder.2.outer_radius_um" -> "cylinder 2 outer radius (µm)",
+// "interface_1_sigma_r_MPa" -> "interface 1 σr (MPa)".
+std::string titleOf(std::string_view name);
+
+}  // namespace coax::study

@@ -1,0 +1,32 @@
+// Running every variant of a study on several threads, in variant order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "study/study_file.h"
+
+namespace coax::study {
+
+// Calls work(i) for every i in [0, count) on `threads` threads, a batch at a
+// time, and batchDone(begin, end) on the calling thread after each batch, in
+// order. Whatever work writes for index i is complete when its batch is
+// reported.
+void runInOrderedBatches(std::size_t count, int threads, std::size_t batchSize,
+                         const std::function<void(std::size_t)>& work,
+                         const std::function<void(std::size_t, std::size_t)>& batchDone);
+
+// The summary of one variant: its outcome and, when complete, the derived
+// quantities in the order of quantityNames.
+struct VariantSummary {
+  Outcome outcome = Outcome::complete;
+  std::vector<Real> quantities;
+};
+
+// Every variant of a study (one for a goal seek: the variant found), in
+// order. Throws StudyError when the goal seek finds no sign change.
+std::vector<VariantSummary> summariseStudy(const Study& study, int threads);
+
+}  // namespace coax::study
