@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "model/cylinder_system.h"
+#include "study/big_integer.h"
 
 namespace coax::study {
 namespace {
@@ -88,113 +89,6 @@ std::string decimalText(bool negative, std::string digits, long exponent) {
   return text + "0." + std::string(static_cast<std::size_t>(-leading - 1), '0') + digits;
 }
 
-// A whole number of any size: its magnitude in base 10^9, least significant
-// limb first, no high zero limbs (none at all for zero).
-struct BigInteger {
-  static constexpr std::uint32_t base = 1000000000;
-  bool negative = false;
-  std::vector<std::uint32_t> limbs;
-};
-
-void trim(BigInteger& number) {
-  while (!number.limbs.empty() && number.limbs.back() == 0) number.limbs.pop_back();
-  if (number.limbs.empty()) number.negative = false;
-}
-
-BigInteger fromDigits(bool negative, const std::string& digits) {
-  BigInteger number{negative, {}};
-  for (std::size_t end = digits.size(); end > 0; end -= std::min<std::size_t>(end, 9)) {
-    const std::size_t begin = end - std::min<std::size_t>(end, 9);
-    number.limbs.push_back(static_cast<std::uint32_t>(std::stoul(digits.substr(begin, end - begin))));
-  }
-  trim(number);
-  return number;
-}
-
-std::string toDigits(const BigInteger& number) {
-  if (number.limbs.empty()) return "0";
-  std::string digits = std::to_string(number.limbs.back());
-  for (std::size_t i = number.limbs.size() - 1; i-- > 0;) {
-    const std::string limb = std::to_string(number.limbs[i]);
-    digits += std::string(9 - limb.size(), '0') + limb;
-  }
-  return digits;
-}
-
-// Factors and divisors below 2^32 keep every step within 64 bits.
-void multiply(BigInteger& number, std::uint32_t factor) {
-  std::uint64_t carry = 0;
-  for (std::uint32_t& limb : number.limbs) {
-    const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-    limb = static_cast<std::uint32_t>(product % BigInteger::base);
-    carry = product / BigInteger::base;
-  }
-  for (; carry != 0; carry /= BigInteger::base) {
-    number.limbs.push_back(static_cast<std::uint32_t>(carry % BigInteger::base));
-  }
-  trim(number);
-}
-
-// Divides the magnitude in place and returns the remainder.
-std::uint32_t divide(BigInteger& number, std::uint32_t divisor) {
-  std::uint64_t remainder = 0;
-  for (std::size_t i = number.limbs.size(); i-- > 0;) {
-    const std::uint64_t current = remainder * BigInteger::base + number.limbs[i];
-    number.limbs[i] = static_cast<std::uint32_t>(current / divisor);
-    remainder = current % divisor;
-  }
-  trim(number);
-  return static_cast<std::uint32_t>(remainder);
-}
-
-int compareMagnitudes(const BigInteger& a, const BigInteger& b) {
-  if (a.limbs.size() != b.limbs.size()) return a.limbs.size() < b.limbs.size() ? -1 : 1;
-  for (std::size_t i = a.limbs.size(); i-- > 0;) {
-    if (a.limbs[i] != b.limbs[i]) return a.limbs[i] < b.limbs[i] ? -1 : 1;
-  }
-  return 0;
-}
-
-// |larger| - |smaller|, with |larger| >= |smaller|.
-std::vector<std::uint32_t> magnitudeDifference(const BigInteger& larger, const BigInteger& smaller) {
-  std::vector<std::uint32_t> limbs = larger.limbs;
-  std::int64_t borrow = 0;
-  for (std::size_t i = 0; i < limbs.size(); ++i) {
-    std::int64_t limb = std::int64_t{limbs[i]} - borrow -
-                        (i < smaller.limbs.size() ? std::int64_t{smaller.limbs[i]} : 0);
-    borrow = limb < 0 ? 1 : 0;
-    limbs[i] = static_cast<std::uint32_t>(limb + borrow * BigInteger::base);
-  }
-  return limbs;
-}
-
-BigInteger add(const BigInteger& a, const BigInteger& b) {
-  BigInteger sum;
-  if (a.negative == b.negative) {
-    sum.negative = a.negative;
-    std::uint32_t carry = 0;
-    for (std::size_t i = 0; i < std::max(a.limbs.size(), b.limbs.size()) || carry != 0; ++i) {
-      std::uint32_t limb = carry;
-      if (i < a.limbs.size()) limb += a.limbs[i];
-      if (i < b.limbs.size()) limb += b.limbs[i];
-      carry = limb >= BigInteger::base ? 1 : 0;
-      sum.limbs.push_back(limb - carry * BigInteger::base);
-    }
-  } else if (compareMagnitudes(a, b) >= 0) {
-    sum = {a.negative, magnitudeDifference(a, b)};
-  } else {
-    sum = {b.negative, magnitudeDifference(b, a)};
-  }
-  trim(sum);
-  return sum;
-}
-
-BigInteger negated(BigInteger number) {
-  number.negative = !number.negative;
-  trim(number);
-  return number;
-}
-
 // Adds one unit in the last place of a digit string; "999" becomes "1000".
 std::string incremented(std::string digits) {
   for (std::size_t i = digits.size(); i-- > 0;) {
@@ -222,8 +116,8 @@ std::string roundedQuotientText(const BigInteger& numerator, std::uint32_t denom
   const std::string digits = toDigits(quotient);
   std::string kept = digits.substr(0, keptDigits);
   const std::string dropped = digits.substr(keptDigits);
-  const bool exactHalf = dropped[0] == '5' && remainder == 0 &&
-                         dropped.find_first_not_of('0', 1) == std::string::npos;
+  const bool exactHalf =
+      dropped[0] == '5' && remainder == 0 && dropped.find_first_not_of('0', 1) == std::string::npos;
   const bool oddLast = (kept.back() - '0') % 2 == 1;
   if (dropped[0] > '5' || (dropped[0] == '5' && (!exactHalf || oddLast))) kept = incremented(kept);
   // A carry out of the top digit ("999..." up to "1000...") leaves the value
@@ -235,8 +129,9 @@ std::string roundedQuotientText(const BigInteger& numerator, std::uint32_t denom
 // The whole number that is `number` in units of 10^exponent, at most its own.
 BigInteger scaledTo(const Decimal& number, long exponent) {
   if (number.digits.empty()) return {};
-  return fromDigits(number.negative,
-                    number.digits + std::string(static_cast<std::size_t>(number.exponent - exponent), '0'));
+  return fromDigits(
+      number.negative,
+      number.digits + std::string(static_cast<std::size_t>(number.exponent - exponent), '0'));
 }
 
 void checkCount(std::size_t count) {
@@ -256,6 +151,19 @@ Scientific scientific(const Decimal& number) {
   const long power = number.exponent + static_cast<long>(number.digits.size()) - 1;
   const std::string text = number.digits.substr(0, 1) + "." + number.digits.substr(1);
   return {power, std::strtold(text.c_str(), nullptr)};
+}
+
+// mantissa x 10^power to 15 significant digits, rounded by the C library
+// (to nearest, ties to even, from the exact value of the mantissa).
+std::string roundedPowerText(Real mantissa, long power) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.14Le", mantissa);
+  const std::string_view written(text);  // "d.dddddddddddddde+XX"
+  const std::size_t e = written.find('e');
+  const std::string digits =
+      std::string(written.substr(0, 1)) + std::string(written.substr(2, e - 2));
+  const long exponent = std::stol(std::string(written.substr(e + 1)));
+  return decimalText(false, digits, power + exponent - static_cast<long>(keptDigits - 1));
 }
 
 long floorDivide(long long numerator, long long denominator, long long& remainder) {
@@ -319,14 +227,7 @@ std::vector<std::string> logRange(std::string_view from, std::string_view to, st
     const Real fraction = static_cast<Real>(i) / static_cast<Real>(intervals);
     const Real smallPower =
         lowLog + static_cast<Real>(rest) / static_cast<Real>(intervals) + fraction * logSpan;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.14Le", std::pow(10.0L, smallPower));
-    const std::string_view written(text);
-    const std::size_t e = written.find('e');
-    const std::string digits = std::string(written.substr(0, 1)) + std::string(written.substr(2, e - 2));
-    const long power = std::stol(std::string(written.substr(e + 1)));
-    values.push_back(decimalText(false, digits,
-                                 low.power + wholePowers + power - static_cast<long>(keptDigits - 1)));
+    values.push_back(roundedPowerText(std::pow(10.0L, smallPower), low.power + wholePowers));
   }
   values.emplace_back(to);
   return values;

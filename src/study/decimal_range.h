@@ -22,8 +22,7 @@ namespace coax::study {
 // ("1.5E-7", "2.5E20").
 
 // from + i*(to - from)/(count - 1), worked out exactly before the rounding.
-std::vector<std::string> linearRange(std::string_view from, std::string_view to,
-                                     std::size_t count);
+std::vector<std::string> linearRange(std::string_view from, std::string_view to, std::size_t count);
 
 // from * (to/from)^(i/(count - 1)); both ends must be greater than zero
 // (std::domain_error otherwise).

@@ -12,8 +12,8 @@
 namespace coax::study {
 
 // The keys of [loads], in the dialogue's order.
-inline constexpr std::array<std::string_view, 3> loadKeys{
-    "temperature_change_K", "axial_stress_MPa", "radial_stress_MPa"};
+inline constexpr std::array<std::string_view, 3> loadKeys{"temperature_change_K",
+                                                          "axial_stress_MPa", "radial_stress_MPa"};
 
 // The keys of a typed-in material, in the order of TypedConstants.
 inline constexpr std::array<std::string_view, materialConstantCount> constantKeys{

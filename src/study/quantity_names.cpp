@@ -15,9 +15,8 @@ constexpr std::string_view interfaceQuantities[] = {
 };
 
 constexpr std::string_view cylinderQuantities[] = {
-    "sigma_r_min_MPa",     "sigma_r_max_MPa",     "sigma_theta_min_MPa",
-    "sigma_theta_max_MPa", "sigma_z_min_MPa",     "sigma_z_max_MPa",
-    "von_mises_max_MPa",   "tresca_max_MPa",
+    "sigma_r_min_MPa", "sigma_r_max_MPa", "sigma_theta_min_MPa", "sigma_theta_max_MPa",
+    "sigma_z_min_MPa", "sigma_z_max_MPa", "von_mises_max_MPa",   "tresca_max_MPa",
 };
 
 void addNumbered(std::vector<std::string>& names, std::string_view kind, int number,
@@ -30,14 +29,16 @@ void addNumbered(std::vector<std::string>& names, std::string_view kind, int num
 std::vector<std::string> quantityNames(int cylinderCount) {
   std::vector<std::string> names{"axial_strain", "outer_displacement_um"};
   for (int k = 1; k < cylinderCount; ++k) {
-    for (std::string_view quantity : interfaceQuantities) addNumbered(names, "interface", k, quantity);
+    for (std::string_view quantity : interfaceQuantities)
+      addNumbered(names, "interface", k, quantity);
   }
   for (int c = 1; c <= cylinderCount; ++c) {
-    for (std::string_view quantity : cylinderQuantities) addNumbered(names, "cylinder", c, quantity);
+    for (std::string_view quantity : cylinderQuantities)
+      addNumbered(names, "cylinder", c, quantity);
   }
-  names.insert(names.end(), {"effective_axial_expansivity_per_MK",
-                             "effective_transverse_expansivity_per_MK",
-                             "effective_axial_modulus_GPa"});
+  names.insert(names.end(),
+               {"effective_axial_expansivity_per_MK", "effective_transverse_expansivity_per_MK",
+                "effective_axial_modulus_GPa"});
   return names;
 }
 

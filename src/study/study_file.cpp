@@ -31,7 +31,8 @@ const toml::key& keyOf(const toml::table& table, std::string_view name) {
 
 bool sameLetters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -46,7 +47,8 @@ std::optional<char> libraryLetter(std::string_view name) {
 }
 
 std::string unknownMaterial(std::string_view name) {
-  std::string message = "unknown material \"" + std::string(name) + "\": a library letter A to L or";
+  std::string message =
+      "unknown material \"" + std::string(name) + "\": a library letter A to L or";
   for (const LibraryMaterial& row : materialLibrary) {
     message += (row.letter == 'A' ? " " : ", ") + std::string(row.storedName);
   }
@@ -110,9 +112,9 @@ void readCylinders(const StudyReader& reader, const toml::table& root, Problem& 
   const toml::array* cylinders = node->as_array();
   if (cylinders == nullptr) reader.fail(node->source(), "cylinder must be [[cylinder]] tables");
   if (cylinders->size() < fewestCylinders) {
-    reader.fail(cylinders->empty() ? node->source() : (*cylinders)[0].source(),
-                "a study needs 2 to 10 cylinders; this one has " +
-                    std::to_string(cylinders->size()));
+    reader.fail(
+        cylinders->empty() ? node->source() : (*cylinders)[0].source(),
+        "a study needs 2 to 10 cylinders; this one has " + std::to_string(cylinders->size()));
   }
   if (cylinders->size() > static_cast<std::size_t>(maxCylinders)) {
     reader.fail((*cylinders)[static_cast<std::size_t>(maxCylinders)].source(),
@@ -140,7 +142,8 @@ void readLoads(const StudyReader& reader, const toml::table& root, Problem& prob
 Problem readProblem(const StudyReader& reader, const toml::table& root) {
   Problem problem;
   const WrittenNumber points = reader.points(
-      reader.required(root, "points", "points is missing: the number of points per cylinder, 2 to 30"),
+      reader.required(root, "points",
+                      "points is missing: the number of points per cylinder, 2 to 30"),
       "points");
   problem.points = static_cast<int>(points.value);
   if (const toml::node* node = root.get("default")) {
@@ -154,7 +157,7 @@ Problem readProblem(const StudyReader& reader, const toml::table& root) {
 
 std::string readFileText(const std::string& path) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                              std::fclose);
+                                                             std::fclose);
   if (!file) throw StudyError(path + ": cannot read: " + std::strerror(errno));
   std::string text;
   char buffer[65536];

@@ -94,7 +94,9 @@ WrittenNumber StudyReader::number(const toml::node& node, std::string_view name)
     fail(node.source(), std::string(name) + " is longer than the 64 characters the dialogue reads");
   }
   const auto value = parseRealNumber(text);
-  if (!value) fail(node.source(), std::string(name) + " " + text + " is beyond the dialogue's range");
+  if (!value) {
+    fail(node.source(), std::string(name) + " " + text + " is beyond the dialogue's range");
+  }
   return {text, *value};
 }
 

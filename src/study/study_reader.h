@@ -2,12 +2,12 @@
 // messages name. Shared by the parts of the study-file reader.
 #pragma once
 
+#include <toml++/toml.h>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <toml++/toml.h>
 
 #include "study/problem.h"
 #include "study/study_file.h"

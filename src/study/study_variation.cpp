@@ -1,7 +1,6 @@
 // The [vary] and [seek] tables of a study file, and the check that every
 // variant's radii increase.
 #include <algorithm>
-#include <limits>
 
 #include "study/decimal_range.h"
 #include "study/parameter_key.h"
@@ -34,12 +33,14 @@ ParameterKey checkedKey(const StudyReader& reader, std::string_view key,
     return *parsed;
   }
   if (base.defaultSystem) {
-    reader.fail(where, "with default = true only points and loads can vary; write the two "
-                       "cylinders out (materials \"G\" and \"A\") to vary " + quoted);
+    reader.fail(where,
+                "with default = true only points and loads can vary; write the two "
+                "cylinders out (materials \"G\" and \"A\") to vary " +
+                    quoted);
   }
   if (parsed->cylinder > cylinderCount(base)) {
-    reader.fail(where, quoted + ": the study has " + std::to_string(cylinderCount(base)) +
-                           " cylinders");
+    reader.fail(where,
+                quoted + ": the study has " + std::to_string(cylinderCount(base)) + " cylinders");
   }
   return *parsed;
 }
@@ -47,11 +48,14 @@ ParameterKey checkedKey(const StudyReader& reader, std::string_view key,
 WrittenNumber rangeValue(const StudyReader& reader, const toml::table& range,
                          const std::string& key, bool points, const std::string& text) {
   const auto value = parseRealNumber(text);
-  if (!value) reader.fail(range.source(), key + ": the range gives " + text + ", beyond the dialogue's range");
+  if (!value) {
+    reader.fail(range.source(),
+                key + ": the range gives " + text + ", beyond the dialogue's range");
+  }
   const auto whole = parseWholeNumber(text);
   if (points && (!whole || *whole < 2 || *whole > maxPoints)) {
-    reader.fail(range.source(), "points: the range gives " + text +
-                                    ", not a whole number from 2 to 30");
+    reader.fail(range.source(),
+                "points: the range gives " + text + ", not a whole number from 2 to 30");
   }
   return {text, *value};
 }
@@ -60,7 +64,9 @@ bool isLogScale(const StudyReader& reader, const toml::table& range) {
   const toml::node* scale = range.get("scale");
   if (scale == nullptr) return false;
   const std::string_view name = reader.string(*scale, "scale");
-  if (name != "linear" && name != "log") reader.fail(scale->source(), "scale must be \"linear\" or \"log\"");
+  if (name != "linear" && name != "log") {
+    reader.fail(scale->source(), "scale must be \"linear\" or \"log\"");
+  }
   return name == "log";
 }
 
@@ -81,8 +87,8 @@ std::vector<WrittenNumber> readRange(const StudyReader& reader, const toml::tabl
   if (log && !(from.value > 0)) reader.fail(fromNode.source(), "a log range needs from > 0");
   if (log && !(to.value > 0)) reader.fail(toNode.source(), "a log range needs to > 0");
   std::vector<WrittenNumber> values;
-  for (const std::string& text : log ? logRange(from.text, to.text, count)
-                                     : linearRange(from.text, to.text, count)) {
+  for (const std::string& text :
+       log ? logRange(from.text, to.text, count) : linearRange(from.text, to.text, count)) {
     values.push_back(rangeValue(reader, range, key, points, text));
   }
   return values;
@@ -137,17 +143,23 @@ std::vector<VariedParameter> readVary(const StudyReader& reader, const toml::tab
 GoalSeek readSeek(const StudyReader& reader, const toml::table& seek, const Problem& base) {
   reader.refuseUnknownKeys(seek, {"vary", "between", "quantity", "target"}, " in [seek]");
   GoalSeek goal;
-  const toml::node& keyNode = reader.required(seek, "vary", "[seek] has no vary: the key it varies");
+  const toml::node& keyNode =
+      reader.required(seek, "vary", "[seek] has no vary: the key it varies");
   goal.key = reader.string(keyNode, "vary");
   if (checkedKey(reader, goal.key, keyNode.source(), base).kind == ParameterKey::Kind::points) {
     reader.fail(keyNode.source(), "a goal seek cannot vary points");
   }
-  const toml::node& between = reader.required(seek, "between", "[seek] has no between = [low, high]");
+  const toml::node& between =
+      reader.required(seek, "between", "[seek] has no between = [low, high]");
   const toml::array* ends = between.as_array();
-  if (ends == nullptr || ends->size() != 2) reader.fail(between.source(), "between must be [low, high]");
+  if (ends == nullptr || ends->size() != 2) {
+    reader.fail(between.source(), "between must be [low, high]");
+  }
   goal.low = reader.number((*ends)[0], "low");
   goal.high = reader.number((*ends)[1], "high");
-  if (!(goal.low.value < goal.high.value)) reader.fail(between.source(), "between must be [low, high] with low < high");
+  if (!(goal.low.value < goal.high.value)) {
+    reader.fail(between.source(), "between must be [low, high] with low < high");
+  }
   const toml::node& quantity = reader.required(seek, "quantity", "[seek] has no quantity");
   goal.quantity = reader.string(quantity, "quantity");
   const std::vector<std::string> names = quantityNames(cylinderCount(base));
@@ -172,7 +184,8 @@ bool lessByValue(const WrittenNumber& a, const WrittenNumber& b) { return a.valu
 
 RadiusRange radiusRange(const StudyReader& reader, const toml::table& root, const Study& study,
                         int cylinder) {
-  const std::string key = "cylinder." + std::to_string(cylinder) + "." + std::string(outerRadiusKey);
+  const std::string key =
+      "cylinder." + std::to_string(cylinder) + "." + std::string(outerRadiusKey);
   for (const VariedParameter& parameter : study.varied) {
     if (parameter.key != key) continue;
     const auto [lowest, highest] =

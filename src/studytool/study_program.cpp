@@ -83,6 +83,7 @@ std::optional<int> readCommandLine(const std::vector<std::string>& arguments, St
   }
   const auto refuse = [](const char* message) {
     say(std::string("coaxstudy: ") + message);
+    say("Run coaxstudy --help for the options.");
     return usageError;
   };
   if (options.prefix && !options.answers) return refuse("--prefix belongs to --answers");
@@ -100,6 +101,7 @@ int writeAnswers(const Study& study, const StudyOptions& options) {
   if (variant > count) {
     say("coaxstudy: --answers " + std::to_string(variant) + ": the study has " +
         std::to_string(count) + (count == 1 ? " variant" : " variants"));
+    say("Run coaxstudy --help for the options.");
     return usageError;
   }
   const std::string prefix = options.prefix.value_or("variant-" + std::to_string(variant));

@@ -3,9 +3,9 @@
 // result files of the problem the study defines.
 #include "study/answers.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "study/study_file.h"
 #include "support/process_runner.h"
@@ -66,8 +66,8 @@ TEST(Answers, TypeLibraryAndTypedInCylindersInTheDialoguesOrder) {
 }
 
 TEST(Answers, TypeTheDefaultSystem) {
-  const Study study = parseStudy("points = 12\ndefault = true\n[loads]\nradial_stress_MPa = 2.5\n",
-                                 "default.toml");
+  const Study study =
+      parseStudy("points = 12\ndefault = true\n[loads]\nradial_stress_MPa = 2.5\n", "default.toml");
   const std::string answers = answersText(study.base, "d");
   EXPECT_EQ(answers, "12\nY\n0\n0\n2.5\nd\n");
   expectThreeFiles(runAnswers(answers), "d");
@@ -94,8 +94,9 @@ material = "L"
   const Study parsed = parseStudy(study, "g.toml");
   const std::string typed = answersText(variantProblem(parsed, 0), "r");
   const std::string picked = answersText(parsed.base, "r");
-  EXPECT_EQ(typed, "6\nN\n2\n15\nN\n226\n22\n0.42\n0.3\n-1.5\n27\n"
-                   "75\nN\n0.01\n0.01\n0.46\n0.46\n200\n200\n-1000\n50\n0\nr\n");
+  EXPECT_EQ(typed,
+            "6\nN\n2\n15\nN\n226\n22\n0.42\n0.3\n-1.5\n27\n"
+            "75\nN\n0.01\n0.01\n0.46\n0.46\n200\n200\n-1000\n50\n0\nr\n");
   EXPECT_EQ(picked, "6\nN\n2\n15\nY\nG\n75\nY\nL\n-1000\n50\n0\nr\n");
   const RunResult typedRun = runAnswers(typed);
   const RunResult pickedRun = runAnswers(picked);

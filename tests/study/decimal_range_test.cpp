@@ -2,12 +2,12 @@
 // from the decimal texts, rounded to 15 significant digits, ties to even.
 #include "study/decimal_range.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace coax::study {
 namespace {
@@ -49,11 +49,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A 16th digit of exactly 5 rounds to the even 15th digit, either way;
         // anything beyond it rounds up.
         RangeCase{"tie to even, down", "0", "2.00000000000001", 3, {"0", "1", "2.00000000000001"}},
-        RangeCase{"tie to even, up", "0", "2.00000000000003", 3,
+        RangeCase{"tie to even, up",
+                  "0",
+                  "2.00000000000003",
+                  3,
                   {"0", "1.00000000000002", "2.00000000000003"}},
-        RangeCase{"just above a tie", "0", "2.0000000000000100002", 3,
+        RangeCase{"just above a tie",
+                  "0",
+                  "2.0000000000000100002",
+                  3,
                   {"0", "1.00000000000001", "2.0000000000000100002"}},
-        RangeCase{"negative tie", "0", "-2.00000000000003", 3,
+        RangeCase{"negative tie",
+                  "0",
+                  "-2.00000000000003",
+                  3,
                   {"0", "-1.00000000000002", "-2.00000000000003"}},
         // Rounding up carries through every digit.
         RangeCase{"carry", "0", "2.99999999999999999", 3, {"0", "1.5", "2.99999999999999999"}},
@@ -70,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinearRangeSteps, TenthsFrom7Point1To12AreExactDecimals) {
   Texts expected;
   for (int tenths = 71; tenths <= 120; ++tenths) {
-    expected.push_back(tenths % 10 == 0 ? std::to_string(tenths / 10)
-                                        : std::to_string(tenths / 10) + "." +
-                                              std::to_string(tenths % 10));
+    expected.push_back(tenths % 10 == 0
+                           ? std::to_string(tenths / 10)
+                           : std::to_string(tenths / 10) + "." + std::to_string(tenths % 10));
   }
   EXPECT_EQ(linearRange("7.1", "12", 50), expected);
 }

@@ -2,11 +2,11 @@
 // quantities a goal seek may name, in the documented order.
 #include "study/quantity_names.h"
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace coax::study {
 namespace {

@@ -1,10 +1,10 @@
 // A study the dialogue would not accept is refused before any analysis, with
 // one line "FILE:LINE:COLUMN: what is wrong" that points at the key or value
 // at fault.
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "study/study_file.h"
 
@@ -19,7 +19,8 @@ const std::string twoCylinders =
 
 // A cylinder table of lines 1 to 3 after "points = 5".
 std::string cylinderWith(const std::string& lines) {
-  return "points = 5\n[[cylinder]]\n" + lines + "[[cylinder]]\nouter_radius_um = 50\nmaterial = \"A\"\n";
+  return "points = 5\n[[cylinder]]\n" + lines +
+         "[[cylinder]]\nouter_radius_um = 50\nmaterial = \"A\"\n";
 }
 
 const std::string typedIn =
@@ -53,8 +54,8 @@ TEST_P(StudyRefusal, IsOneLineAtTheFault) {
 }
 
 const std::string vary = twoCylinders + "[vary]\n";
-const std::string seek = twoCylinders +
-                         "[seek]\nvary = \"loads.temperature_change_K\"\nbetween = [-10, 10]\n";
+const std::string seek =
+    twoCylinders + "[seek]\nvary = \"loads.temperature_change_K\"\nbetween = [-10, 10]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, StudyRefusal,
@@ -62,30 +63,36 @@ INSTANTIATE_TEST_SUITE_P(
         // toml++'s own message and position
         Refusal{"not TOML", "points = 5\nouter = [1,\n x]\n",
                 "3:2: Error while parsing value: could not determine value type"},
-        Refusal{"a value too large for toml++", twoCylinders + "[loads]\naxial_stress_MPa = 2e308\n",
-                "9:25: Error while parsing floating-point: '2e308' could not be interpreted as a value"},
+        Refusal{"a value too large for toml++",
+                twoCylinders + "[loads]\naxial_stress_MPa = 2e308\n",
+                "9:25: Error while parsing floating-point: '2e308' could not be interpreted as a "
+                "value"},
         Refusal{"unknown key", "colour = 1\n" + twoCylinders, "1:1: unknown key \"colour\""},
         // After the last [[cylinder]] header a key belongs to that cylinder.
         Refusal{"unknown key after the cylinders", twoCylinders + "colour = 1\n",
                 "8:1: unknown key \"colour\" in [[cylinder]]"},
-        Refusal{"unknown key in a cylinder", cylinderWith("outer_radius_um = 7\nradius = 7\nmaterial = \"G\"\n"),
+        Refusal{"unknown key in a cylinder",
+                cylinderWith("outer_radius_um = 7\nradius = 7\nmaterial = \"G\"\n"),
                 "4:1: unknown key \"radius\" in [[cylinder]]"},
         Refusal{"unknown key in loads", twoCylinders + "[loads]\ntemperature = 5\n",
                 "9:1: unknown key \"temperature\" in [loads]"},
         Refusal{"unknown key in a range",
                 vary + "\"loads.axial_stress_MPa\" = { from = 1, to = 2, step = 1, count = 3 }\n",
                 "9:48: unknown key \"step\" in a range"},
-        Refusal{"unknown key in seek", seek + "quantity = \"axial_strain\"\ntarget = 0\ntolerance = 1\n",
+        Refusal{"unknown key in seek",
+                seek + "quantity = \"axial_strain\"\ntarget = 0\ntolerance = 1\n",
                 "13:1: unknown key \"tolerance\" in [seek]"}),
     refusalName);
 
 INSTANTIATE_TEST_SUITE_P(
     Types, StudyRefusal,
     ::testing::Values(
-        Refusal{"points a float", "points = 20.0\n", "1:10: points must be a whole number from 2 to 30"},
+        Refusal{"points a float", "points = 20.0\n",
+                "1:10: points must be a whole number from 2 to 30"},
         Refusal{"radius a string", cylinderWith("outer_radius_um = \"7\"\nmaterial = \"G\"\n"),
                 "3:19: outer_radius_um must be a number"},
-        Refusal{"default not a boolean", "points = 5\ndefault = 1\n", "2:11: default must be true or false"},
+        Refusal{"default not a boolean", "points = 5\ndefault = 1\n",
+                "2:11: default must be true or false"},
         Refusal{"material not a string", cylinderWith("outer_radius_um = 7\nmaterial = 1\n"),
                 "4:12: material must be a string"},
         Refusal{"loads not a table", "loads = 5\n" + twoCylinders, "1:9: loads must be a table"},
@@ -95,14 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "9:12: points must be a list of values or a range { from, to, count }"},
         Refusal{"a list of strings", vary + "\"loads.axial_stress_MPa\" = [\"1\"]\n",
                 "9:29: loads.axial_stress_MPa must be a number"},
-        Refusal{"count not whole", vary + "\"loads.axial_stress_MPa\" = { from = 1, to = 2, count = 3.0 }\n",
+        Refusal{"count not whole",
+                vary + "\"loads.axial_stress_MPa\" = { from = 1, to = 2, count = 3.0 }\n",
                 "9:56: count must be a whole number from 2 to 1000000"},
-        Refusal{"unknown scale",
-                vary + "\"loads.axial_stress_MPa\" = { from = 1, to = 2, count = 3, scale = \"exp\" }\n",
-                "9:67: scale must be \"linear\" or \"log\""},
-        Refusal{"between not a pair", twoCylinders +
-                "[seek]\nvary = \"loads.temperature_change_K\"\nbetween = [1, 2, 3]\n"
-                "quantity = \"axial_strain\"\ntarget = 0\n",
+        Refusal{
+            "unknown scale",
+            vary +
+                "\"loads.axial_stress_MPa\" = { from = 1, to = 2, count = 3, scale = \"exp\" }\n",
+            "9:67: scale must be \"linear\" or \"log\""},
+        Refusal{"between not a pair",
+                twoCylinders +
+                    "[seek]\nvary = \"loads.temperature_change_K\"\nbetween = [1, 2, 3]\n"
+                    "quantity = \"axial_strain\"\ntarget = 0\n",
                 "10:11: between must be [low, high]"}),
     refusalName);
 
@@ -113,65 +124,80 @@ INSTANTIATE_TEST_SUITE_P(
                 "9:24: temperature_change_K must be a finite number, not -inf"},
         Refusal{"nan", vary + "\"loads.axial_stress_MPa\" = [1, nan]\n",
                 "9:32: loads.axial_stress_MPa must be a finite number, not nan"},
-        Refusal{"an exponent beyond the dialogue's", twoCylinders + "[loads]\ntemperature_change_K = 0.0e5000\n",
+        Refusal{"an exponent beyond the dialogue's",
+                twoCylinders + "[loads]\ntemperature_change_K = 0.0e5000\n",
                 "9:24: temperature_change_K 0.0e5000 is beyond the dialogue's range"},
-        Refusal{"longer than an answer", twoCylinders + "[loads]\ntemperature_change_K = 1." +
-                std::string(63, '0') + "\n",
+        Refusal{"longer than an answer",
+                twoCylinders + "[loads]\ntemperature_change_K = 1." + std::string(63, '0') + "\n",
                 "9:24: temperature_change_K is longer than the 64 characters the dialogue reads"},
         Refusal{"points 31", "points = 31\n", "1:10: points must be a whole number from 2 to 30"},
-        Refusal{"points missing", "[loads]\n", "1:1: points is missing: the number of points per cylinder, 2 to 30"},
+        Refusal{"points missing", "[loads]\n",
+                "1:1: points is missing: the number of points per cylinder, 2 to 30"},
         Refusal{"a varied points value", vary + "\"points\" = [2, 1]\n",
                 "9:16: points must be a whole number from 2 to 30"},
-        Refusal{"a points range off whole numbers", vary + "\"points\" = { from = 2, to = 3, count = 3 }\n",
+        Refusal{"a points range off whole numbers",
+                vary + "\"points\" = { from = 2, to = 3, count = 3 }\n",
                 "9:12: points: the range gives 2.5, not a whole number from 2 to 30"},
-        Refusal{"count below 2", vary + "\"loads.axial_stress_MPa\" = { from = 1, to = 2, count = 1 }\n",
+        Refusal{"count below 2",
+                vary + "\"loads.axial_stress_MPa\" = { from = 1, to = 2, count = 1 }\n",
                 "9:56: count must be a whole number from 2 to 1000000"},
-        Refusal{"a log range from 0",
-                vary + "\"loads.axial_stress_MPa\" = { from = 0, to = 2, count = 3, scale = \"log\" }\n",
-                "9:37: a log range needs from > 0"},
+        Refusal{
+            "a log range from 0",
+            vary +
+                "\"loads.axial_stress_MPa\" = { from = 0, to = 2, count = 3, scale = \"log\" }\n",
+            "9:37: a log range needs from > 0"},
         Refusal{"a range step beyond the dialogue's exponents",
                 vary + "\"loads.axial_stress_MPa\" = { from = 0, to = 1e-4998, count = 4 }\n",
                 "9:28: loads.axial_stress_MPa: the range gives 3.33333333333333E-4999, beyond the "
                 "dialogue's range"},
         Refusal{"an empty list", vary + "\"loads.axial_stress_MPa\" = []\n",
                 "9:28: loads.axial_stress_MPa: the list is empty"},
-        Refusal{"too many variants", vary + "\"points\" = { from = 2, to = 3, count = 2 }\n"
-                "\"loads.axial_stress_MPa\" = { from = 1, to = 2, count = 1000000 }\n"
-                "\"loads.radial_stress_MPa\" = { from = 1, to = 2, count = 1000 }\n",
+        Refusal{"too many variants",
+                vary + "\"points\" = { from = 2, to = 3, count = 2 }\n"
+                       "\"loads.axial_stress_MPa\" = { from = 1, to = 2, count = 1000000 }\n"
+                       "\"loads.radial_stress_MPa\" = { from = 1, to = 2, count = 1000 }\n",
                 "11:1: the study would have more than 1000000000 variants"}),
     refusalName);
 
 INSTANTIATE_TEST_SUITE_P(
     Cylinders, StudyRefusal,
     ::testing::Values(
-        Refusal{"no outer radius", cylinderWith("material = \"G\"\n"), "2:1: cylinder 1 has no outer_radius_um"},
-        Refusal{"unknown material", cylinderWith("outer_radius_um = 7\nmaterial = \"steel\"\n"),
-                "4:12: unknown material \"steel\": a library letter A to L or SiC, Mg, Mg-Li, Al, Y, "
-                "Ti, graphite, Ni, W, glass, epoxy, rubber"},
-        Refusal{"a letter beyond the library", cylinderWith("outer_radius_um = 7\nmaterial = \"M\"\n"),
+        Refusal{"no outer radius", cylinderWith("material = \"G\"\n"),
+                "2:1: cylinder 1 has no outer_radius_um"},
+        Refusal{
+            "unknown material", cylinderWith("outer_radius_um = 7\nmaterial = \"steel\"\n"),
+            "4:12: unknown material \"steel\": a library letter A to L or SiC, Mg, Mg-Li, Al, Y, "
+            "Ti, graphite, Ni, W, glass, epoxy, rubber"},
+        Refusal{"a letter beyond the library",
+                cylinderWith("outer_radius_um = 7\nmaterial = \"M\"\n"),
                 "4:12: unknown material \"M\": a library letter A to L or SiC, Mg, Mg-Li, Al, Y, "
                 "Ti, graphite, Ni, W, glass, epoxy, rubber"},
         Refusal{"no material", cylinderWith("outer_radius_um = 7\n"),
                 "2:1: cylinder 1 has no material: material = \"A\" or the six constants of a "
                 "typed-in material"},
-        Refusal{"material and constants", cylinderWith("outer_radius_um = 7\nnu12 = 0.2\nmaterial = \"G\"\n"),
+        Refusal{"material and constants",
+                cylinderWith("outer_radius_um = 7\nnu12 = 0.2\nmaterial = \"G\"\n"),
                 "5:1: cylinder 1 has both a material and typed-in constants"},
-        Refusal{"a constant missing", cylinderWith("outer_radius_um = 7\n" + typedIn),
-                "2:1: cylinder 1 has no transverse_expansivity_per_MK: a typed-in material needs all "
-                "six constants"},
+        Refusal{
+            "a constant missing", cylinderWith("outer_radius_um = 7\n" + typedIn),
+            "2:1: cylinder 1 has no transverse_expansivity_per_MK: a typed-in material needs all "
+            "six constants"},
         Refusal{"one cylinder", "points = 5\n[[cylinder]]\nouter_radius_um = 7\nmaterial = \"G\"\n",
                 "2:1: a study needs 2 to 10 cylinders; this one has 1"},
         Refusal{"eleven cylinders",
                 [] {
                   std::string file = "points = 5\n";
                   for (int i = 1; i <= 11; ++i) {
-                    file += "[[cylinder]]\nouter_radius_um = " + std::to_string(i) + "\nmaterial = \"A\"\n";
+                    file += "[[cylinder]]\nouter_radius_um = " + std::to_string(i) +
+                            "\nmaterial = \"A\"\n";
                   }
                   return file;
                 }(),
                 "32:1: a study has at most 10 cylinders; this is the 11th"},
-        Refusal{"no cylinders", "points = 5\n", "1:1: no [[cylinder]] tables and no default = true"},
-        Refusal{"default with cylinders", "points = 5\ndefault = true\n[[cylinder]]\nouter_radius_um = 7\n",
+        Refusal{"no cylinders", "points = 5\n",
+                "1:1: no [[cylinder]] tables and no default = true"},
+        Refusal{"default with cylinders",
+                "points = 5\ndefault = true\n[[cylinder]]\nouter_radius_um = 7\n",
                 "3:3: [[cylinder]] tables and default = true cannot go together"}),
     refusalName);
 
@@ -180,27 +206,34 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Radii, StudyRefusal,
     ::testing::Values(
-        Refusal{"equal radii", cylinderWith("outer_radius_um = 50\nmaterial = \"G\"\n"),
-                "6:19: the outer radius of cylinder 2 (50 um) must be greater than that of cylinder 1 "
-                "(50 um)"},
+        Refusal{
+            "equal radii", cylinderWith("outer_radius_um = 50\nmaterial = \"G\"\n"),
+            "6:19: the outer radius of cylinder 2 (50 um) must be greater than that of cylinder 1 "
+            "(50 um)"},
         // 50 + 1e-22 reads as 50 in extended precision
-        Refusal{"radii equal once read", cylinderWith("outer_radius_um = 49.9999999999999999999999\nmaterial = \"G\"\n"),
-                "6:19: the outer radius of cylinder 2 (50 um) must be greater than that of cylinder 1 "
-                "(49.9999999999999999999999 um)"},
+        Refusal{
+            "radii equal once read",
+            cylinderWith("outer_radius_um = 49.9999999999999999999999\nmaterial = \"G\"\n"),
+            "6:19: the outer radius of cylinder 2 (50 um) must be greater than that of cylinder 1 "
+            "(49.9999999999999999999999 um)"},
         Refusal{"a first radius of 0", cylinderWith("outer_radius_um = 0\nmaterial = \"G\"\n"),
                 "3:19: the outer radius of cylinder 1 (0 um) must be greater than 0"},
-        Refusal{"an inner radius varied past the outer", vary + "\"cylinder.1.outer_radius_um\" = [5, 25, 10]\n",
-                "9:1: the outer radius of cylinder 2 (20 um) must be greater than that of cylinder 1 "
-                "(25 um) in every variant"},
-        Refusal{"an outer radius varied below the inner",
-                vary + "\"cylinder.2.outer_radius_um\" = { from = 7, to = 30, count = 3 }\n",
-                "9:1: the outer radius of cylinder 2 (7 um) must be greater than that of cylinder 1 "
-                "(7 um) in every variant"},
-        Refusal{"a seek interval past the outer radius",
-                twoCylinders + "[seek]\nvary = \"cylinder.1.outer_radius_um\"\nbetween = [1, 20]\n"
-                "quantity = \"axial_strain\"\ntarget = 0\n",
-                "10:11: the outer radius of cylinder 2 (20 um) must be greater than that of cylinder 1 "
-                "(20 um) in every variant"}),
+        Refusal{
+            "an inner radius varied past the outer",
+            vary + "\"cylinder.1.outer_radius_um\" = [5, 25, 10]\n",
+            "9:1: the outer radius of cylinder 2 (20 um) must be greater than that of cylinder 1 "
+            "(25 um) in every variant"},
+        Refusal{
+            "an outer radius varied below the inner",
+            vary + "\"cylinder.2.outer_radius_um\" = { from = 7, to = 30, count = 3 }\n",
+            "9:1: the outer radius of cylinder 2 (7 um) must be greater than that of cylinder 1 "
+            "(7 um) in every variant"},
+        Refusal{
+            "a seek interval past the outer radius",
+            twoCylinders + "[seek]\nvary = \"cylinder.1.outer_radius_um\"\nbetween = [1, 20]\n"
+                           "quantity = \"axial_strain\"\ntarget = 0\n",
+            "10:11: the outer radius of cylinder 2 (20 um) must be greater than that of cylinder 1 "
+            "(20 um) in every variant"}),
     refusalName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,26 +251,33 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a dotted key unquoted", vary + "loads.axial_stress_MPa = [1]\n",
                 "9:1: unknown parameter \"loads\": points, loads.<load>, "
                 "cylinder.<K>.outer_radius_um or cylinder.<K>.<constant>, the whole key in quotes"},
-        Refusal{"a key varied twice", vary + "\"points\" = [2]\npoints = [3]\n",
-                "10:10: Error while parsing key-value pair: cannot redefine existing array 'points'"},
-        Refusal{"a cylinder key with the default system",
-                "points = 5\ndefault = true\n[vary]\n\"cylinder.1.outer_radius_um\" = [1]\n",
-                "4:1: with default = true only points and loads can vary; write the two cylinders out "
-                "(materials \"G\" and \"A\") to vary \"cylinder.1.outer_radius_um\""},
-        Refusal{"vary and seek", vary + "\"points\" = [2]\n[seek]\n", "10:2: [seek] and [vary] cannot go together"},
+        Refusal{
+            "a key varied twice", vary + "\"points\" = [2]\npoints = [3]\n",
+            "10:10: Error while parsing key-value pair: cannot redefine existing array 'points'"},
+        Refusal{
+            "a cylinder key with the default system",
+            "points = 5\ndefault = true\n[vary]\n\"cylinder.1.outer_radius_um\" = [1]\n",
+            "4:1: with default = true only points and loads can vary; write the two cylinders out "
+            "(materials \"G\" and \"A\") to vary \"cylinder.1.outer_radius_um\""},
+        Refusal{"vary and seek", vary + "\"points\" = [2]\n[seek]\n",
+                "10:2: [seek] and [vary] cannot go together"},
         Refusal{"seek on points", twoCylinders + "[seek]\nvary = \"points\"\n",
                 "9:8: a goal seek cannot vary points"},
         Refusal{"seek on an unknown key", twoCylinders + "[seek]\nvary = \"loads.pressure\"\n",
                 "9:8: unknown parameter \"loads.pressure\": points, loads.<load>, "
                 "cylinder.<K>.outer_radius_um or cylinder.<K>.<constant>, the whole key in quotes"},
-        Refusal{"seek without between", twoCylinders + "[seek]\nvary = \"loads.temperature_change_K\"\n",
+        Refusal{"seek without between",
+                twoCylinders + "[seek]\nvary = \"loads.temperature_change_K\"\n",
                 "8:1: [seek] has no between = [low, high]"},
-        Refusal{"seek interval reversed", twoCylinders +
-                "[seek]\nvary = \"loads.temperature_change_K\"\nbetween = [10, -10]\n",
-                "10:11: between must be [low, high] with low < high"},
-        Refusal{"seek of an unknown quantity", seek + "quantity = \"interface_2_r_um\"\ntarget = 0\n",
+        Refusal{
+            "seek interval reversed",
+            twoCylinders + "[seek]\nvary = \"loads.temperature_change_K\"\nbetween = [10, -10]\n",
+            "10:11: between must be [low, high] with low < high"},
+        Refusal{"seek of an unknown quantity",
+                seek + "quantity = \"interface_2_r_um\"\ntarget = 0\n",
                 "11:12: unknown quantity \"interface_2_r_um\""},
-        Refusal{"seek without target", seek + "quantity = \"axial_strain\"\n", "8:1: [seek] has no target"}),
+        Refusal{"seek without target", seek + "quantity = \"axial_strain\"\n",
+                "8:1: [seek] has no target"}),
     refusalName);
 
 }  // namespace

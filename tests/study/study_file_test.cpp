@@ -4,11 +4,11 @@
 // would not accept.
 #include "study/study_file.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/process_runner.h"
 #include "textio/number_syntax.h"
@@ -175,11 +175,12 @@ TEST(StudyVariants, LibraryMaterialWithAVariedConstantIsTypedIn) {
 }
 
 TEST(StudyVariants, DefaultSystemVariesPointsAndLoads) {
-  const Study study = parseStudy("points = 10\ndefault = true\n"
-                                 "[loads]\ntemperature_change_K = -1000\n"
-                                 "[vary]\n\"points\" = { from = 2, to = 30, count = 3 }\n"
-                                 "\"loads.radial_stress_MPa\" = [1, 2]\n",
-                                 "default.toml");
+  const Study study = parseStudy(
+      "points = 10\ndefault = true\n"
+      "[loads]\ntemperature_change_K = -1000\n"
+      "[vary]\n\"points\" = { from = 2, to = 30, count = 3 }\n"
+      "\"loads.radial_stress_MPa\" = [1, 2]\n",
+      "default.toml");
   EXPECT_TRUE(study.base.defaultSystem);
   EXPECT_TRUE(study.base.cylinders.empty());
   EXPECT_EQ(textsOf(study.varied[0].values), (Texts{"2", "16", "30"}));
@@ -230,8 +231,9 @@ class ExactNumbers : public ::testing::TestWithParam<ExactCase> {};
 
 TEST_P(ExactNumbers, KeepTheirTextAndTheDialoguesValue) {
   const ExactCase& c = GetParam();
-  const Study study = parseStudy(
-      twoCylinders("[loads]\ntemperature_change_K = " + std::string(c.written) + "\n"), "exact.toml");
+  const Study study =
+      parseStudy(twoCylinders("[loads]\ntemperature_change_K = " + std::string(c.written) + "\n"),
+                 "exact.toml");
   EXPECT_TRUE(readsAs(study.base.temperatureChangeK, c.typed));
 }
 
@@ -285,7 +287,8 @@ TEST(StudyFile, ReadsAFileAndNamesAFileItCannotRead) {
     readStudyFile(directory.path().string());
     ADD_FAILURE() << "no error";
   } catch (const StudyError& error) {
-    EXPECT_STREQ(error.what(), (directory.path().string() + ": cannot read: Is a directory").c_str());
+    EXPECT_STREQ(error.what(),
+                 (directory.path().string() + ": cannot read: Is a directory").c_str());
   }
 }
 

@@ -1,0 +1,57 @@
+// The shortest texts of the study tables read back as the very values.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "studytool/real_text.h"
+#include "textio/number_syntax.h"
+
+namespace coax::study {
+namespace {
+
+Real fromBits(std::uint64_t significand, std::uint16_t signAndExponent) {
+  Real value = 0;
+  unsigned char bytes[sizeof(Real)] = {};
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &signAndExponent, 2);
+  std::memcpy(&value, bytes, 10);
+  return value;
+}
+
+TEST(ShortestText, EveryFiniteValueReadsBackExactly) {
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 20000; ++i) {
+    // A normal extended value has the significand's top bit set, a
+    // subnormal one (exponent field 0) has it clear.
+    const bool subnormal = i % 10 == 0;
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    const std::uint64_t significand = subnormal ? random() & (top - 1) : random() | top;
+    const auto exponent = static_cast<std::uint16_t>((subnormal ? 0 : 1 + random() % 0x7FFD) +
+                                                     (random() & 1) * 0x8000);
+    const Real value = fromBits(significand, exponent);
+    const std::string text = shortestText(value);
+    const auto back = parseRealNumber(text);
+    ASSERT_TRUE(back.has_value()) << text;
+    ASSERT_EQ(std::memcmp(&*back, &value, 10), 0) << text;
+  }
+}
+
+TEST(ShortestText, WrittenValuesKeepTheirShortForm) {
+  const struct {
+    Real value;
+    const char* text;
+  } cases[] = {
+      {7.1L, "7.1"},       {-800, "-800"},
+      {0.19L, "0.19"},     {1e-7L, "1e-07"},
+      {0, "0"},            {-0.0L, "-0"},
+      {std::numeric_limits<Real>::denorm_min(), "4e-4951"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shortestText(c.value), c.text);
+  EXPECT_EQ(shortestText(std::numeric_limits<Real>::quiet_NaN()), "nan");
+}
+
+}  // namespace
+}  // namespace coax::study

@@ -1,0 +1,28 @@
+// Running coaxstudy as a user's script does, and reading its tables back.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/process_runner.h"
+
+namespace coax::testing {
+
+// The study file written into the directory, then coaxstudy run there
+// with the arguments (the study file's name first unless given).
+RunResult runStudy(const ScratchDirectory& directory, const std::string& studyText,
+                   std::vector<std::string> arguments = {});
+
+// A CSV table: the header's names and the rows' fields as written.
+struct CsvTable {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  std::size_t column(const std::string& name) const;  // throws when absent
+};
+CsvTable parseCsv(const std::string& text);
+
+// The coated fibre of the README: a SiC core, a typed-in coating, a Ti matrix.
+std::string coatedFibre(const std::string& tables);
+
+}  // namespace coax::testing

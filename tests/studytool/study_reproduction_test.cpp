@@ -1,0 +1,108 @@
+// The study's numbers are coaxstress's: the answers coaxstudy writes for a
+// variant, typed into coaxstress, give result files whose every number is
+// the study's profile value of that variant rounded as the files round it.
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "output/result_file_layout.h"
+#include "study_fixture.h"
+#include "textio/number_syntax.h"
+
+namespace coax {
+namespace {
+
+using testing::CsvTable;
+using testing::ScratchDirectory;
+
+// Decimal texts of the kinds users write: whole numbers, decimals, exponents.
+class RandomStudy {
+ public:
+  explicit RandomStudy(unsigned seed) : random_(seed) {}
+
+  std::string text() {
+    std::ostringstream out;
+    const int cylinders = pick(2, 6);
+    out << "points = " << pick(2, 30) << "\n[loads]\n"
+        << "temperature_change_K = " << decimal(-1500, 500) << "\n"
+        << "axial_stress_MPa = " << decimal(-300, 300) << "\n"
+        << "radial_stress_MPa = " << decimal(-100, 100) << "\n";
+    int radius = 0;
+    for (int c = 1; c <= cylinders; ++c) {
+      radius += pick(2, 40);
+      out << "[[cylinder]]\nouter_radius_um = " << radius << "." << pick(0, 9) << "\n";
+      if (pick(0, 1) == 0) {
+        out << "material = \"" << static_cast<char>('a' + pick(0, 11)) << "\"\n";
+      } else {
+        out << "axial_modulus_GPa = " << decimal(2, 500) << "\n"
+            << "transverse_modulus_GPa = " << decimal(2, 500) << "\n"
+            << "nu12 = 0." << pick(10, 45) << "\nnu13 = 0." << pick(10, 45) << "\n"
+            << "axial_expansivity_per_MK = " << decimal(-2, 60) << "\n"
+            << "transverse_expansivity_per_MK = " << pick(1, 60) << "e0\n";
+      }
+    }
+    const int varied = pick(1, cylinders);
+    out << "[vary]\n\"cylinder." << varied << ".nu13\" = { from = 0.1, to = 0.4, count = "
+        << pick(2, 5) << " }\n"
+        << "\"loads.temperature_change_K\" = [" << decimal(-900, -100) << ", 1.5e2]\n";
+    return out.str();
+  }
+
+  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+ private:
+  std::string decimal(int low, int high) {
+    return std::to_string(pick(low, high)) + "." + std::to_string(pick(0, 999));
+  }
+
+  std::mt19937 random_;
+};
+
+// Every data line of a result file, the header dropped.
+std::vector<std::string> dataLines(const std::string& file) {
+  std::vector<std::string> lines;
+  for (std::size_t at = file.find("\r\n") + 2; at < file.size(); at += resultfile::lineBytes) {
+    lines.push_back(file.substr(at, resultfile::lineLength));
+  }
+  return lines;
+}
+
+TEST(StudyReproduction, AnswersForAVariantGiveItsProfilesInCoaxstress) {
+  RandomStudy studies(1222);
+  for (int s = 0; s < 25; ++s) {
+    ScratchDirectory directory;
+    const std::string study = studies.text();
+    SCOPED_TRACE(study);
+    const auto run = testing::runStudy(directory, study, {"--profiles", "p.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    const CsvTable summary = testing::parseCsv(directory.files().at("study.csv"));
+    const CsvTable profiles = testing::parseCsv(directory.files().at("p.csv"));
+    const int variant = studies.pick(1, static_cast<int>(summary.rows.size()));
+    const auto answers = testing::runStudy(directory, study, {"--answers", std::to_string(variant)});
+    ASSERT_EQ(answers.exitCode, 0) << answers.errorOutput;
+    const auto typed = testing::runProgram(directory, answers.output);
+    const bool complete = summary.rows[static_cast<std::size_t>(variant - 1)][3] == "complete";
+    ASSERT_EQ(typed.exitCode == 0, complete) << typed.exitCode;
+    if (!complete) continue;
+    const std::string prefix = "variant-" + std::to_string(variant);
+    const char* extensions[] = {".rad", ".hoo", ".axi"};
+    for (int k = 0; k < 3; ++k) {
+      const auto lines = dataLines(typed.files.at(prefix + extensions[k]));
+      std::size_t line = 0;
+      for (const auto& row : profiles.rows) {
+        if (row[0] != std::to_string(variant)) continue;
+        ASSERT_LT(line, lines.size());
+        const Real radius = *parseRealNumber(row[3]);
+        const Real stress = *parseRealNumber(row[4 + static_cast<std::size_t>(k)]);
+        EXPECT_EQ(resultfile::dataLine(radius, stress), lines[line] + "\r\n") << row[0] << "," << row[1] << "," << row[2];
+        ++line;
+      }
+      EXPECT_EQ(line, lines.size());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace coax
