@@ -79,24 +79,24 @@ void appendProfileRows(std::string& out, std::size_t variant, const CylinderSyst
   }
 }
 
-std::string titleOf(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> units{{
-      {"_per_MK", " (10\xE2\x81\xBB\xE2\x81\xB6/K)"},
-      {"_um", " (\xC2\xB5m)"},
-      {"_MPa", " (MPa)"},
-      {"_GPa", " (GPa)"},
-      {"_K", " (K)"},
-      {"points", " per cylinder"},
+NamedValue describe(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> units{{
+      {"_per_MK", "10\xE2\x81\xBB\xE2\x81\xB6/K"},
+      {"_um", "\xC2\xB5m"},
+      {"_MPa", "MPa"},
+      {"_GPa", "GPa"},
+      {"_K", "K"},
   }};
-  std::string title(name);
-  std::string unit;
+  if (name == "points") return {"points per cylinder", ""};
+  NamedValue described{std::string(name), ""};
   for (const auto& [suffix, shown] : units) {
-    if (title.ends_with(suffix)) {
-      title.erase(title.size() - suffix.size());
-      unit = shown;
+    if (described.title.ends_with(suffix)) {
+      described.title.erase(described.title.size() - suffix.size());
+      described.unit = shown;
       break;
     }
   }
+  std::string& title = described.title;
   replaceAll(title, "loads.", "");
   replaceAll(title, "sigma_theta", "\xCF\x83\xCE\xB8");
   replaceAll(title, "sigma_r", "\xCF\x83r");
@@ -105,8 +105,31 @@ std::string titleOf(std::string_view name) {
   replaceAll(title, "nu13", "\xCE\xBD" "13");
   replaceAll(title, ".", " ");
   replaceAll(title, "_", " ");
-  if (name == "points") return "points per cylinder";
-  return title + unit;
+  return described;
+}
+
+std::string titleOf(std::string_view name) {
+  const NamedValue described = describe(name);
+  return described.unit.empty() ? described.title : described.title + " (" + described.unit + ")";
+}
+
+std::string valueLabel(std::string_view name, std::string_view text) {
+  const NamedValue described = describe(name);
+  std::string label = described.title + " = " + std::string(text);
+  if (!described.unit.empty()) label += " " + described.unit;
+  return label;
+}
+
+std::string commonTitle(const std::vector<std::string>& names) {
+  if (names.size() == 1) return titleOf(names.front());
+  const std::string unit = describe(names.front()).unit;
+  for (const std::string& name : names) {
+    if (describe(name).unit != unit) return "";
+  }
+  if (unit == "MPa") return "stress (MPa)";
+  if (unit == "GPa") return "modulus (GPa)";
+  if (unit == "\xC2\xB5m") return "length (\xC2\xB5m)";
+  return unit.empty() ? "" : "(" + unit + ")";
 }
 
 }  // namespace coax::study

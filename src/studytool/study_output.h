@@ -31,8 +31,20 @@ void appendSummaryRow(std::string& out, const Study& study, std::size_t index, O
 // Every sample point of a solved model, variant numbered from 1.
 void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system);
 
-// "cylinder.2.outer_radius_um" -> "cylinder 2 outer radius (µm)",
-// "interface_1_sigma_r_MPa" -> "interface 1 σr (MPa)".
+// A key's or column's name as a person reads it, and its unit:
+// "cylinder.2.outer_radius_um" -> "cylinder 2 outer radius" in "µm",
+// "interface_1_sigma_r_MPa" -> "interface 1 σr" in "MPa".
+struct NamedValue {
+  std::string title;
+  std::string unit;  // empty for a pure number
+};
+NamedValue describe(std::string_view name);
+
+// "cylinder 2 outer radius (µm)": an axis title.
 std::string titleOf(std::string_view name);
+// "temperature change = -800 K": a legend's account of one input.
+std::string valueLabel(std::string_view name, std::string_view text);
+// The y axis's title for columns drawn together: what they share.
+std::string commonTitle(const std::vector<std::string>& names);
 
 }  // namespace coax::study

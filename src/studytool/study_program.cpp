@@ -138,7 +138,9 @@ class PlotData {
   plot::LineChart chart() const {
     plot::LineChart chart;
     chart.xTitle = titleOf(study_.varied[0].key);
-    chart.yTitle = columns_.size() == 1 ? titleOf(columns_[0].first) : "";
+    std::vector<std::string> names;
+    for (const auto& column : columns_) names.push_back(column.first);
+    chart.yTitle = commonTitle(names);
     chart.markers = true;
     for (std::size_t c = 0; c < columns_.size(); ++c) addCurves(chart, c);
     return chart;
@@ -151,10 +153,10 @@ class PlotData {
     const std::size_t groups = study_.varied.size() == 2 ? study_.varied[1].values.size() : 1;
     for (std::size_t g = 0; g < groups; ++g) {
       plot::ChartCurve curve;
-      curve.label = columns_.size() > 1 ? titleOf(columns_[column].first) : "";
+      curve.label = columns_.size() > 1 ? describe(columns_[column].first).title : "";
       if (groups > 1) {
         if (!curve.label.empty()) curve.label += ", ";
-        curve.label += titleOf(study_.varied[1].key) + " = " + study_.varied[1].values[g].text;
+        curve.label += valueLabel(study_.varied[1].key, study_.varied[1].values[g].text);
       }
       for (std::size_t x = 0; x < study_.varied[0].values.size(); ++x) {
         curve.x.push_back(study_.varied[0].values[x].value);

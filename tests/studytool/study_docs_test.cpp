@@ -1,0 +1,93 @@
+// The README's parameter-study examples stay true: its picture is what
+// coaxstudy draws from the example study today, and the goal seek finds what
+// the README quotes.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/process_runner.h"
+
+namespace coax {
+namespace {
+
+using testing::RunOptions;
+using testing::ScratchDirectory;
+
+const std::filesystem::path source = COAX_SOURCE_DIR;
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << stream.rdbuf();
+  return bytes.str();
+}
+
+testing::RunResult runStudy(const ScratchDirectory& directory, std::vector<std::string> arguments) {
+  RunOptions options;
+  options.executable = COAXSTUDY_EXECUTABLE;
+  options.arguments = std::move(arguments);
+  options.captureStderr = true;
+  return testing::runProgram(directory, options);
+}
+
+TEST(StudyDocumentation, ThePictureIsWhatTheExampleStudyDraws) {
+  ScratchDirectory directory;
+  const auto result = runStudy(
+      directory, {(source / "examples/coated_fibre_study.toml").string(), "-o", "study.csv",
+                  "--plot", "study.svg", "--y",
+                  "interface_1_sigma_r_MPa,cylinder_3_sigma_theta_max_MPa"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(directory.files().at("study.svg"), fileText(source / "docs/coated_fibre_study.svg"))
+      << "redraw docs/coated_fibre_study.svg with the command in the README";
+}
+
+TEST(StudyDocumentation, TheGoalSeekFindsWhatTheReadmeQuotes) {
+  ScratchDirectory directory;
+  const auto result =
+      runStudy(directory, {(source / "examples/coating_goal_seek.toml").string(), "-o", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string row = result.output.substr(result.output.find('\n') + 1);
+  const std::string quoted = row.substr(0, row.find(",complete,") + 9);
+  EXPECT_NE(fileText(source / "README.md").find(quoted), std::string::npos) << quoted;
+}
+
+}  // namespace
+}  // namespace coax
+
+namespace coax {
+namespace {
+
+TEST(StudyInstall, PutsCoaxstudyAndItsManualPageUnderThePrefix) {
+  ScratchDirectory work;
+  ScratchDirectory prefix;
+  RunOptions install;
+  install.executable = COAX_CMAKE_COMMAND;
+  install.arguments = {"--install", std::filesystem::path(COAXSTUDY_EXECUTABLE).parent_path().string(),
+                       "--prefix", prefix.path().string()};
+  install.timeout = std::chrono::seconds(60);
+  const auto installed = testing::runProgram(work, install);
+  ASSERT_EQ(installed.exitCode, 0) << installed.output;
+  const auto page = prefix.path() / "share" / "man" / "man1" / "coaxstudy.1";
+  EXPECT_EQ(fileText(page), fileText(source / "man/coaxstudy.1"));
+  RunOptions version;
+  version.executable = (prefix.path() / "bin" / "coaxstudy").string();
+  version.arguments = {"--version"};
+  EXPECT_EQ(testing::runProgram(work, version).output, "coaxstudy 1.0.0\n");
+}
+
+TEST(StudyManualPage, FormatsWithoutWarnings) {
+  if (std::string(COAX_GROFF_COMMAND).empty()) GTEST_SKIP() << "groff is not installed";
+  ScratchDirectory work;
+  RunOptions format;
+  format.executable = COAX_GROFF_COMMAND;
+  format.arguments = {"-man", "-Tutf8", "-ww", (source / "man/coaxstudy.1").string()};
+  format.captureStderr = true;
+  const auto result = testing::runProgram(work, format);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errorOutput, "");
+}
+
+}  // namespace
+}  // namespace coax
