@@ -21,22 +21,26 @@ Outcome outcomeOfFault(int exitCode) {
   }
 }
 
-}  // namespace
-
-AnalysisOutcome analyse(CylinderSystem& system) {
+AnalysisOutcome runSteps(CylinderSystem& system, bool withStresses) {
   bool solved = false;
-  auto steps = [&system, &solved] {
+  auto steps = [&system, &solved, withStresses] {
     clearEquations(system);
     computeLayerConstants(system);
     assembleEquations(system);
     solved = solveEquations(system);
-    if (solved) evaluateStresses(system);
+    if (solved && withStresses) evaluateStresses(system);
   };
   if (const auto fault = runGuarded(steps)) {
     return AnalysisOutcome{outcomeOfFault(fault->exitCode), fault->address};
   }
   return AnalysisOutcome{solved ? Outcome::complete : Outcome::singular, 0};
 }
+
+}  // namespace
+
+AnalysisOutcome analyse(CylinderSystem& system) { return runSteps(system, true); }
+
+AnalysisOutcome solveDisplacements(CylinderSystem& system) { return runSteps(system, false); }
 
 int exitCodeOf(Outcome outcome) {
   switch (outcome) {

@@ -22,6 +22,10 @@ struct AnalysisOutcome {
 // are trapped whatever the caller's floating-point environment.
 AnalysisOutcome analyse(CylinderSystem& system);
 
+// The same up to the solution (a, b, the axial strain), without the stress
+// tables.
+AnalysisOutcome solveDisplacements(CylinderSystem& system);
+
 // The exit code with which coaxstress ends for the outcome (0, 1, 200, 205,
 // 207) and the outcome's name in tables ("complete", "singular",
 // "division_by_zero", "overflow", "invalid_operation").

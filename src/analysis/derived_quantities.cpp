@@ -82,22 +82,28 @@ void addCylinder(std::vector<Real>& out, const CylinderSystem& system, int c) {
                          mises, shear});
 }
 
-// The same cylinders under another load case; null when it does not solve.
-std::unique_ptr<CylinderSystem> underLoad(const CylinderSystem& system, const LoadCase& load) {
-  auto copy = std::make_unique<CylinderSystem>(system);
-  copy->loadCase = load;
-  if (analyse(*copy).outcome != Outcome::complete) return nullptr;
-  return copy;
+// The same cylinders under another load case, solved in `scratch`: only the
+// inputs are copied, and only the displacements are worked out.
+bool solveUnderLoad(const CylinderSystem& system, const LoadCase& load, CylinderSystem& scratch) {
+  scratch.cylinderCount = system.cylinderCount;
+  scratch.pointCount = system.pointCount;
+  scratch.outerRadius = system.outerRadius;
+  for (int k = 1; k <= system.cylinderCount; ++k) scratch.layers[slot(k)] = system.layers[slot(k)];
+  scratch.loadCase = load;
+  return solveDisplacements(scratch).outcome == Outcome::complete;
 }
 
-void addEffectiveProperties(std::vector<Real>& out, const CylinderSystem& system) {
-  const auto heated = underLoad(system, LoadCase{1, 0, 0});
-  out.push_back(heated ? heated->solution.axialStrain * perMegakelvin : notSolved);
-  out.push_back(heated ? outerDisplacement(*heated) / outerRadius(*heated) * perMegakelvin
-                       : notSolved);
-  const auto pulled = underLoad(system, LoadCase{0, unitAxialStress, 0});
-  out.push_back(pulled ? unitAxialStress / pulled->solution.axialStrain / pascalsPerGigapascal
-                       : notSolved);
+void addEffectiveProperties(std::vector<Real>& out, const CylinderSystem& system,
+                            CylinderSystem& scratch) {
+  if (solveUnderLoad(system, LoadCase{1, 0, 0}, scratch)) {
+    out.push_back(scratch.solution.axialStrain * perMegakelvin);
+    out.push_back(outerDisplacement(scratch) / outerRadius(scratch) * perMegakelvin);
+  } else {
+    out.insert(out.end(), {notSolved, notSolved});
+  }
+  out.push_back(solveUnderLoad(system, LoadCase{0, unitAxialStress, 0}, scratch)
+                    ? unitAxialStress / scratch.solution.axialStrain / pascalsPerGigapascal
+                    : notSolved);
 }
 
 }  // namespace
@@ -107,13 +113,18 @@ int derivedQuantityCount(int cylinderCount) {
 }
 
 std::vector<Real> derivedQuantities(const CylinderSystem& solved) {
+  const auto scratch = std::make_unique<CylinderSystem>();
+  return derivedQuantities(solved, *scratch);
+}
+
+std::vector<Real> derivedQuantities(const CylinderSystem& solved, CylinderSystem& scratch) {
   std::vector<Real> out;
   out.reserve(static_cast<std::size_t>(derivedQuantityCount(solved.cylinderCount)));
   out.push_back(solved.solution.axialStrain);
   out.push_back(outerDisplacement(solved) * micronsPerMetre);
   for (int k = 1; k < solved.cylinderCount; ++k) addInterface(out, solved, k);
   for (int c = 1; c <= solved.cylinderCount; ++c) addCylinder(out, solved, c);
-  addEffectiveProperties(out, solved);
+  addEffectiveProperties(out, solved, scratch);
   return out;
 }
 

@@ -20,6 +20,9 @@ namespace coax {
 // The stresses are the very values of the stress tables, converted to MPa as
 // the result files convert them.
 std::vector<Real> derivedQuantities(const CylinderSystem& solved);
+// The same, with the unit load cases solved in `scratch` (its contents are
+// replaced), which saves a model's allocation per call.
+std::vector<Real> derivedQuantities(const CylinderSystem& solved, CylinderSystem& scratch);
 
 // How many derivedQuantities gives for a number of cylinders.
 int derivedQuantityCount(int cylinderCount);

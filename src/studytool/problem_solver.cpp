@@ -14,4 +14,12 @@ SolvedProblem solveProblem(const Problem& problem) {
   return solved;
 }
 
+Outcome solveProblemIn(const Problem& problem, Workspace& workspace, std::vector<Real>& quantities) {
+  buildSystem(problem, workspace.system);
+  const Outcome outcome = analyse(workspace.system).outcome;
+  quantities.clear();
+  if (outcome == Outcome::complete) quantities = derivedQuantities(workspace.system, workspace.scratch);
+  return outcome;
+}
+
 }  // namespace coax::study

@@ -19,4 +19,16 @@ struct SolvedProblem {
 
 SolvedProblem solveProblem(const Problem& problem);
 
+// The models one thread reuses from problem to problem, and its quantities;
+// aligned so that no two threads' workspaces share a cache line.
+struct alignas(64) Workspace {
+  CylinderSystem system;   // the problem's own model
+  CylinderSystem scratch;  // the unit load cases of the effective properties
+  std::vector<Real> quantities;
+};
+
+// The same in a workspace: the solved model is left in workspace.system and
+// the quantities (empty unless complete) in `quantities`.
+Outcome solveProblemIn(const Problem& problem, Workspace& workspace, std::vector<Real>& quantities);
+
 }  // namespace coax::study

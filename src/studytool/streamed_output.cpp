@@ -17,7 +17,14 @@ StreamedOutput::StreamedOutput(std::string path) : path_(std::move(path)) {
     return;
   }
   struct stat status {};
-  if (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) fail(EISDIR);
+  if (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    // A device or a FIFO (/dev/null, a pipe to a reader) has no name to
+    // replace: it is written directly.
+    if (S_ISDIR(status.st_mode)) fail(EISDIR);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) fail(errno);
+    return;
+  }
   std::vector<char> name(path_.begin(), path_.end());
   const std::string_view suffix = ".tmp-XXXXXX";
   name.insert(name.end(), suffix.begin(), suffix.end());
@@ -32,7 +39,10 @@ StreamedOutput::StreamedOutput(std::string path) : path_(std::move(path)) {
 }
 
 StreamedOutput::~StreamedOutput() {
-  if (temporary_.empty()) return;
+  if (temporary_.empty()) {
+    if (fd_ > STDERR_FILENO) ::close(fd_);
+    return;
+  }
   ::close(fd_);
   ::unlink(temporary_.c_str());
 }
@@ -47,7 +57,7 @@ void StreamedOutput::write(std::string_view bytes) {
 }
 
 void StreamedOutput::commit() {
-  if (temporary_.empty()) return;
+  if (temporary_.empty()) return;  // standard output, a device or a FIFO
   if (::fsync(fd_) != 0) fail(errno);
   if (::close(fd_) != 0) {
     fd_ = -1;

@@ -28,7 +28,10 @@ namespace {
 
 constexpr int failed = 1;
 constexpr int usageError = 2;
-constexpr std::size_t batchSize = 1024;
+// Big enough that starting the threads costs little, small enough that the
+// rows held for a batch stay a few megabytes.
+constexpr std::size_t summaryBatch = 16384;
+constexpr std::size_t profileBatch = 1024;
 
 struct StudyOptions {
   std::string studyPath;
@@ -205,22 +208,27 @@ class Progress {
 void runVariants(const Study& study, const StudyOptions& options, StreamedOutput& summary,
                  StreamedOutput* profiles, PlotData* plot) {
   const std::size_t count = variantCount(study);
+  const std::size_t batchSize = profiles ? profileBatch : summaryBatch;
   std::vector<std::string> rows(batchSize), profileRows(profiles ? batchSize : 0);
+  std::vector<std::unique_ptr<Workspace>> workspaces(static_cast<std::size_t>(options.threads));
+  for (auto& workspace : workspaces) workspace = std::make_unique<Workspace>();
   Progress progress(count);
   runInOrderedBatches(
       count, options.threads, batchSize,
-      [&](std::size_t i) {
-        const SolvedProblem solved = solveProblem(variantProblem(study, i));
+      [&](std::size_t i, std::size_t worker) {
+        Workspace& workspace = *workspaces[worker];
+        std::vector<Real>& quantities = workspace.quantities;
+        const Outcome outcome = solveProblemIn(variantProblem(study, i), workspace, quantities);
         std::string& row = rows[i % batchSize];
         row.clear();
-        appendSummaryRow(row, study, i, solved.outcome, solved.quantities);
+        appendSummaryRow(row, study, i, outcome, quantities);
         if (profiles) {
           profileRows[i % batchSize].clear();
-          if (solved.outcome == Outcome::complete) {
-            appendProfileRows(profileRows[i % batchSize], i + 1, *solved.system);
+          if (outcome == Outcome::complete) {
+            appendProfileRows(profileRows[i % batchSize], i + 1, workspace.system);
           }
         }
-        if (plot) plot->record(i, solved.outcome, solved.quantities);
+        if (plot) plot->record(i, outcome, quantities);
       },
       [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {

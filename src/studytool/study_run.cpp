@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "studytool/goal_seek.h"
@@ -10,18 +11,23 @@
 namespace coax::study {
 
 void runInOrderedBatches(std::size_t count, int threads, std::size_t batchSize,
-                         const std::function<void(std::size_t)>& work,
+                         const std::function<void(std::size_t, std::size_t)>& work,
                          const std::function<void(std::size_t, std::size_t)>& batchDone) {
   const auto workers = static_cast<std::size_t>(std::max(threads, 1));
   for (std::size_t begin = 0; begin < count; begin += batchSize) {
     const std::size_t end = std::min(count, begin + batchSize);
+    // Runs of neighbouring indices per claim keep threads off each other's
+    // cache lines where work writes per-index results side by side.
+    constexpr std::size_t claim = 16;
     std::atomic<std::size_t> next{begin};
-    auto drain = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < end;) work(i);
+    auto drain = [&](std::size_t worker) {
+      for (std::size_t first; (first = next.fetch_add(claim)) < end;) {
+        for (std::size_t i = first; i < std::min(end, first + claim); ++i) work(i, worker);
+      }
     };
     std::vector<std::jthread> pool;
-    for (std::size_t t = 1; t < std::min(workers, end - begin); ++t) pool.emplace_back(drain);
-    drain();
+    for (std::size_t t = 1; t < std::min(workers, end - begin); ++t) pool.emplace_back(drain, t);
+    drain(0);
     pool.clear();  // joins
     batchDone(begin, end);
   }
@@ -30,11 +36,13 @@ void runInOrderedBatches(std::size_t count, int threads, std::size_t batchSize,
 std::vector<VariantSummary> summariseStudy(const Study& written, int threads) {
   const Study study = written.seek ? resolveGoalSeek(written) : written;
   std::vector<VariantSummary> summaries(variantCount(study));
+  std::vector<std::unique_ptr<Workspace>> workspaces(static_cast<std::size_t>(std::max(threads, 1)));
+  for (auto& workspace : workspaces) workspace = std::make_unique<Workspace>();
   runInOrderedBatches(
-      summaries.size(), threads, 4096,
-      [&](std::size_t i) {
-        SolvedProblem solved = solveProblem(variantProblem(study, i));
-        summaries[i] = VariantSummary{solved.outcome, std::move(solved.quantities)};
+      summaries.size(), threads, 16384,
+      [&](std::size_t i, std::size_t worker) {
+        VariantSummary& summary = summaries[i];
+        summary.outcome = solveProblemIn(variantProblem(study, i), *workspaces[worker], summary.quantities);
       },
       [](std::size_t, std::size_t) {});
   return summaries;

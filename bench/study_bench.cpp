@@ -1,0 +1,134 @@
+// Variants per second: coaxstudy on one thread and on all cores, summary
+// only and with profiles, for a 2-cylinder and a ten-cylinder study, side by
+// side with the way it was done before, one coaxstress process per variant.
+// Each study is a process run as a user runs it (study file in, tables out
+// into a scratch directory), so the figures include reading, writing and
+// starting the threads.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "example_answers.h"
+
+namespace coax::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The default system cooled and pulled: 4000 variants.
+constexpr const char* twoCylinderStudy =
+    "points = 10\ndefault = true\n"
+    "[vary]\n"
+    "\"loads.temperature_change_K\" = { from = -1500, to = 0, count = 2000 }\n"
+    "\"loads.axial_stress_MPa\" = [0, 100]\n";
+
+// Ten cylinders of 30 points, alternating fibre and matrix materials: 400
+// variants.
+std::string tenCylinderStudy() {
+  std::string study = "points = 30\n[loads]\naxial_stress_MPa = 50\n";
+  for (int c = 1; c <= 10; ++c) {
+    study += "[[cylinder]]\nouter_radius_um = " + std::to_string(5 * c) + "\nmaterial = \"" +
+             (c % 2 == 1 ? "A" : "F") + "\"\n";
+  }
+  return study + "[vary]\n\"loads.temperature_change_K\" = { from = -1000, to = 0, count = 400 }\n";
+}
+
+struct Scratch {
+  fs::path path;
+  Scratch() {
+    char name[] = "/tmp/coaxstudybench-XXXXXX";
+    path = ::mkdtemp(name);
+  }
+  ~Scratch() { fs::remove_all(path); }
+};
+
+double runProcess(const std::vector<std::string>& argv, const fs::path& directory,
+                  const std::string& input) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = input.empty() ? ::open("/dev/null", O_RDONLY) : ::open(input.c_str(), O_RDONLY);
+    const int out = ::open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0 || ::chdir(directory.c_str()) != 0) _exit(126);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(end - start).count();
+}
+
+void studyRun(benchmark::State& state, const std::string& study, double variants) {
+  const bool profiles = state.range(0) != 0;
+  const auto threads = state.range(1) == 0 ? std::thread::hardware_concurrency()
+                                           : static_cast<unsigned>(state.range(1));
+  Scratch scratch;
+  std::ofstream(scratch.path / "study.toml") << study;
+  std::vector<std::string> argv = {COAXSTUDY_EXECUTABLE, "study.toml", "-j", std::to_string(threads)};
+  if (profiles) argv.insert(argv.end(), {"--profiles", "profiles.csv"});
+  for (auto _ : state) {
+    const double seconds = runProcess(argv, scratch.path, "");
+    if (seconds < 0) {
+      state.SkipWithError("coaxstudy failed");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["threads"] = threads;
+  state.counters["variants_per_s"] =
+      benchmark::Counter(variants * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_StudyTwoCylinders(benchmark::State& state) { studyRun(state, twoCylinderStudy, 4000); }
+void BM_StudyTenCylinders(benchmark::State& state) { studyRun(state, tenCylinderStudy(), 400); }
+
+// The old way: one coaxstress process per variant, each in its own fresh
+// directory, as a sweep script does.
+void coaxstressPerVariant(benchmark::State& state, const std::string& example) {
+  Scratch scratch;
+  const std::string answers = examplePath(example);
+  int run = 0;
+  for (auto _ : state) {
+    const fs::path directory = scratch.path / std::to_string(run++);
+    fs::create_directory(directory);
+    const double seconds = runProcess({COAXSTRESS_EXECUTABLE}, directory, answers);
+    if (seconds < 0) {
+      state.SkipWithError("coaxstress failed");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["variants_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_CoaxstressPerVariantTwoCylinders(benchmark::State& state) {
+  coaxstressPerVariant(state, "default_system.txt");
+}
+void BM_CoaxstressPerVariantTenCylinders(benchmark::State& state) {
+  coaxstressPerVariant(state, "ten_cylinders.txt");
+}
+
+// Arguments: profiles (0 or 1), threads (0 = all cores).
+BENCHMARK(BM_StudyTwoCylinders)->ArgsProduct({{0, 1}, {1, 0}})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudyTenCylinders)->ArgsProduct({{0, 1}, {1, 0}})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoaxstressPerVariantTwoCylinders)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoaxstressPerVariantTenCylinders)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace coax::bench
