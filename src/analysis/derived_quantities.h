@@ -2,6 +2,7 @@
 // each in the dialogue's units (microns, MPa, GPa, microstrain per K).
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "model/cylinder_system.h"
@@ -20,9 +21,19 @@ namespace coax {
 // The stresses are the very values of the stress tables, converted to MPa as
 // the result files convert them.
 std::vector<Real> derivedQuantities(const CylinderSystem& solved);
-// The same, with the unit load cases solved in `scratch` (its contents are
-// replaced), which saves a model's allocation per call.
-std::vector<Real> derivedQuantities(const CylinderSystem& solved, CylinderSystem& scratch);
+
+// The unit load cases of the effective properties, kept from one call to the
+// next: problems that differ only in their loads or points (most studies)
+// share them, which saves two of a variant's three solutions.
+struct UnitLoadCases {
+  CylinderSystem scratch;  // where they are solved
+  bool known = false;      // whether scratch's cylinders gave `properties`
+  std::array<Real, 3> properties{};
+};
+
+// The same, with the unit load cases taken from `cases` when its cylinders
+// are the solved model's, and solved there otherwise.
+std::vector<Real> derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases);
 
 // How many derivedQuantities gives for a number of cylinders.
 int derivedQuantityCount(int cylinderCount);

@@ -18,7 +18,7 @@ Outcome solveProblemIn(const Problem& problem, Workspace& workspace, std::vector
   buildSystem(problem, workspace.system);
   const Outcome outcome = analyse(workspace.system).outcome;
   quantities.clear();
-  if (outcome == Outcome::complete) quantities = derivedQuantities(workspace.system, workspace.scratch);
+  if (outcome == Outcome::complete) quantities = derivedQuantities(workspace.system, workspace.unitLoadCases);
   return outcome;
 }
 

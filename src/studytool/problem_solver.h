@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/derived_quantities.h"
 #include "model/cylinder_system.h"
 #include "study/problem.h"
+#include "studytool/real_text.h"
 
 namespace coax::study {
 
@@ -22,9 +24,10 @@ SolvedProblem solveProblem(const Problem& problem);
 // The models one thread reuses from problem to problem, and its quantities;
 // aligned so that no two threads' workspaces share a cache line.
 struct alignas(64) Workspace {
-  CylinderSystem system;   // the problem's own model
-  CylinderSystem scratch;  // the unit load cases of the effective properties
+  CylinderSystem system;      // the problem's own model
+  UnitLoadCases unitLoadCases;  // of the effective properties
   std::vector<Real> quantities;
+  ShortestTextCache texts;
 };
 
 // The same in a workspace: the solved model is left in workspace.system and

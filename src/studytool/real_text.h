@@ -2,6 +2,7 @@
 // dialogue's reader turns back into the same extended value.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "model/cylinder_system.h"
@@ -13,5 +14,21 @@ std::string shortestText(Real value);
 
 // Appends the shortest text of `value` to `out`.
 void appendShortestText(std::string& out, Real value);
+
+// The texts of recently written values: a row of a study repeats many of
+// its values (an interface's stress is also a cylinder's extreme), and the
+// shortest text costs far more than a look-up.
+class ShortestTextCache {
+ public:
+  void append(std::string& out, Real value);
+
+ private:
+  struct Entry {
+    unsigned char key[10];
+    unsigned char length = 0;  // 0: empty
+    char text[31];
+  };
+  std::array<Entry, 128> entries_{};
+};
 
 }  // namespace coax::study

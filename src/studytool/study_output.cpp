@@ -47,12 +47,15 @@ std::string summaryHeader(const Study& study) {
 }
 
 void appendSummaryRow(std::string& out, const Study& study, std::size_t index, Outcome outcome,
-                      const std::vector<Real>& quantities) {
+                      const std::vector<Real>& quantities, ShortestTextCache& texts) {
   out += std::to_string(index + 1);
   for (const std::string& input : variantInputs(study, index)) appendField(out, input);
   appendField(out, outcomeName(outcome));
   if (outcome == Outcome::complete) {
-    for (const Real value : quantities) appendReal(out, value);
+    for (const Real value : quantities) {
+      out += ',';
+      if (!std::isnan(value)) texts.append(out, value);
+    }
   } else {
     const std::size_t columns = quantityNames(cylinderCountOf(study.base)).size();
     out.append(columns, ',');

@@ -12,6 +12,7 @@
 #include "model/cylinder_system.h"
 #include "plot/line_chart.h"
 #include "study/study_file.h"
+#include "studytool/real_text.h"
 
 namespace coax::study {
 
@@ -26,7 +27,7 @@ std::string summaryHeader(const Study& study);
 // One row; the quantities are left empty unless the outcome is complete, and
 // each NaN (a unit load case that does not solve) is left empty.
 void appendSummaryRow(std::string& out, const Study& study, std::size_t index, Outcome outcome,
-                      const std::vector<Real>& quantities);
+                      const std::vector<Real>& quantities, ShortestTextCache& texts);
 
 // Every sample point of a solved model, variant numbered from 1.
 void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system);

@@ -221,7 +221,7 @@ void runVariants(const Study& study, const StudyOptions& options, StreamedOutput
         const Outcome outcome = solveProblemIn(variantProblem(study, i), workspace, quantities);
         std::string& row = rows[i % batchSize];
         row.clear();
-        appendSummaryRow(row, study, i, outcome, quantities);
+        appendSummaryRow(row, study, i, outcome, quantities, workspace.texts);
         if (profiles) {
           profileRows[i % batchSize].clear();
           if (outcome == Outcome::complete) {

@@ -1,4 +1,5 @@
 // The shortest texts of the study tables read back as the very values.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -36,6 +37,30 @@ TEST(ShortestText, EveryFiniteValueReadsBackExactly) {
     const auto back = parseRealNumber(text);
     ASSERT_TRUE(back.has_value()) << text;
     ASSERT_EQ(std::memcmp(&*back, &value, 10), 0) << text;
+  }
+}
+
+// The study's own digit search covers the magnitudes of study values; it
+// must agree with the standard library's general algorithm character for
+// character, which answers everywhere else.
+TEST(ShortestText, AgreesWithTheStandardLibrarysShortestForm) {
+  std::mt19937_64 random(1222);
+  std::uniform_int_distribution<int> exponents(16383 - 40, 16383 + 66);
+  for (int i = 0; i < 200000; ++i) {
+    std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+    if (i % 7 == 0) significand = std::uint64_t{1} << 63;  // a power of two
+    if (i % 11 == 0) significand &= ~std::uint64_t{0} << (random() % 60);  // short values
+    const auto exponent = static_cast<std::uint16_t>(exponents(random) + (random() & 1) * 0x8000);
+    const Real value = fromBits(significand, exponent);
+    char expected[64];
+    const auto written = std::to_chars(expected, expected + sizeof expected, value);
+    ASSERT_EQ(shortestText(value), std::string(expected, written.ptr));
+  }
+  for (const Real value : {7.1L, 0.001L, 1e-4L, 1e5L, 123456.0L, 0.1L, 0.5L, 12345678901234567.0L,
+                           1.5e-7L, 9.999999999999999999e-8L, 4.34e-6L, 400e9L}) {
+    char expected[64];
+    const auto written = std::to_chars(expected, expected + sizeof expected, value);
+    EXPECT_EQ(shortestText(value), std::string(expected, written.ptr));
   }
 }
 
