@@ -209,7 +209,9 @@ void runVariants(const Study& study, const StudyOptions& options, StreamedOutput
                  StreamedOutput* profiles, PlotData* plot) {
   const std::size_t count = variantCount(study);
   const std::size_t batchSize = profiles ? profileBatch : summaryBatch;
-  std::vector<std::string> rows(batchSize), profileRows(profiles ? batchSize : 0);
+  // Two batches' rows: one being written out while the next is worked on.
+  const std::size_t slots = 2 * batchSize;
+  std::vector<std::string> rows(slots), profileRows(profiles ? slots : 0);
   std::vector<std::unique_ptr<Workspace>> workspaces(static_cast<std::size_t>(options.threads));
   for (auto& workspace : workspaces) workspace = std::make_unique<Workspace>();
   Progress progress(count);
@@ -219,21 +221,21 @@ void runVariants(const Study& study, const StudyOptions& options, StreamedOutput
         Workspace& workspace = *workspaces[worker];
         std::vector<Real>& quantities = workspace.quantities;
         const Outcome outcome = solveProblemIn(variantProblem(study, i), workspace, quantities);
-        std::string& row = rows[i % batchSize];
+        std::string& row = rows[i % slots];
         row.clear();
         appendSummaryRow(row, study, i, outcome, quantities, workspace.texts);
         if (profiles) {
-          profileRows[i % batchSize].clear();
+          profileRows[i % slots].clear();
           if (outcome == Outcome::complete) {
-            appendProfileRows(profileRows[i % batchSize], i + 1, workspace.system);
+            appendProfileRows(profileRows[i % slots], i + 1, workspace.system);
           }
         }
         if (plot) plot->record(i, outcome, quantities);
       },
       [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-          summary.write(rows[i % batchSize]);
-          if (profiles) profiles->write(profileRows[i % batchSize]);
+          summary.write(rows[i % slots]);
+          if (profiles) profiles->write(profileRows[i % slots]);
         }
         progress.update(end);
       });

@@ -14,6 +14,8 @@ void runInOrderedBatches(std::size_t count, int threads, std::size_t batchSize,
                          const std::function<void(std::size_t, std::size_t)>& work,
                          const std::function<void(std::size_t, std::size_t)>& batchDone) {
   const auto workers = static_cast<std::size_t>(std::max(threads, 1));
+  std::size_t doneBegin = 0;
+  std::size_t doneEnd = 0;
   for (std::size_t begin = 0; begin < count; begin += batchSize) {
     const std::size_t end = std::min(count, begin + batchSize);
     // Runs of neighbouring indices per claim keep threads off each other's
@@ -27,10 +29,14 @@ void runInOrderedBatches(std::size_t count, int threads, std::size_t batchSize,
     };
     std::vector<std::jthread> pool;
     for (std::size_t t = 1; t < std::min(workers, end - begin); ++t) pool.emplace_back(drain, t);
+    // The batch before is handed on while this one is worked on.
+    if (doneEnd > doneBegin) batchDone(doneBegin, doneEnd);
     drain(0);
     pool.clear();  // joins
-    batchDone(begin, end);
+    doneBegin = begin;
+    doneEnd = end;
   }
+  if (doneEnd > doneBegin) batchDone(doneBegin, doneEnd);
 }
 
 std::vector<VariantSummary> summariseStudy(const Study& written, int threads) {

@@ -13,8 +13,10 @@ namespace coax::study {
 // Calls work(i, worker) for every i in [0, count) on `threads` threads
 // (worker from 0 to threads - 1: no two calls with the same worker run at
 // once), a batch at a time, and batchDone(begin, end) on the calling thread
-// after each batch, in order. Whatever work writes for index i is complete
-// when its batch is reported.
+// for each batch, in order, while the next batch is being worked on.
+// Whatever work writes for index i is complete when its batch is reported,
+// and work for the next batch must not touch it: per-index storage is used
+// in turns, i % (2 * batchSize).
 void runInOrderedBatches(std::size_t count, int threads, std::size_t batchSize,
                          const std::function<void(std::size_t, std::size_t)>& work,
                          const std::function<void(std::size_t, std::size_t)>& batchDone);
