@@ -130,18 +130,27 @@ void appendForm(std::string& out, bool negative, const Digits& digits) {
   out.append(exponent, written.ptr);
 }
 
+// The two parts of the extended format: the 64-bit significand (its top
+// bit explicit) and the sign with the 15-bit exponent field.
+struct ExtendedBits {
+  std::uint64_t significand = 0;
+  std::uint16_t signAndExponent = 0;
+};
+
+ExtendedBits bitsOf(Real value) {
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&bits.signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return bits;
+}
+
 bool appendFast(std::string& out, Real value) {
-  unsigned char bytes[10];
-  std::memcpy(bytes, &value, sizeof bytes);
-  std::uint64_t m = 0;
-  std::uint16_t top = 0;
-  std::memcpy(&m, bytes, 8);
-  std::memcpy(&top, bytes + 8, 2);
-  const int field = top & 0x7FFF;
-  if (field == 0 || field == 0x7FFF || (m >> 63) == 0) return false;
-  const auto digits = shortestDigits(m, field - 16383 - 63);
+  const ExtendedBits bits = bitsOf(value);
+  const int field = bits.signAndExponent & 0x7FFF;
+  if (field == 0 || field == 0x7FFF || (bits.significand >> 63) == 0) return false;
+  const auto digits = shortestDigits(bits.significand, field - 16383 - 63);
   if (!digits) return false;
-  appendForm(out, (top & 0x8000) != 0, *digits);
+  appendForm(out, (bits.signAndExponent & 0x8000) != 0, *digits);
   return true;
 }
 
@@ -170,11 +179,9 @@ std::string shortestText(Real value) {
 void ShortestTextCache::append(std::string& out, Real value) {
   unsigned char key[10];
   std::memcpy(key, &value, sizeof key);
-  std::uint64_t significand = 0;
-  std::uint16_t exponent = 0;
-  std::memcpy(&significand, key, 8);
-  std::memcpy(&exponent, key + 8, 2);
-  const std::uint64_t hash = (significand ^ (significand >> 29) ^ exponent) * 0x9E3779B97F4A7C15u;
+  const ExtendedBits bits = bitsOf(value);
+  const std::uint64_t hash =
+      (bits.significand ^ (bits.significand >> 29) ^ bits.signAndExponent) * 0x9E3779B97F4A7C15u;
   Entry& entry = entries_[hash >> 57];
   if (entry.length == 0 || std::memcmp(entry.key, key, sizeof key) != 0) {
     std::memcpy(entry.key, key, sizeof key);
