@@ -1,0 +1,130 @@
+"""Variants per second from Python, beside the programs.
+
+The 2-cylinder study of coaxstudybench (the default system, 10 points, the
+temperature change from -1500 to 0 K in 20 000 steps, 0 and 100 MPa axial:
+40 000 variants) four ways:
+
+- solve() in a Python loop, one Problem made and solved per variant;
+- coaxstress run once per variant, its answers on standard input, as was done
+  before studies existed;
+- study() on one thread and on all cores;
+- coaxstudy -j 1 and on all cores, study file in, summary CSV out.
+
+Not a test: run it by hand on a quiet machine.
+
+    cmake --build --preset default
+    PYTHONPATH=build/default/python python3 bench/python_bench.py build/default
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+import coaxstress as cx
+
+STUDY_FILE = ('points = 10\ndefault = true\n[vary]\n'
+              '"loads.temperature_change_K" = { from = -1500, to = 0, count = 20000 }\n'
+              '"loads.axial_stress_MPa" = [0, 100]\n')
+VARY = {"loads.temperature_change_K": {"from": -1500, "to": 0, "count": 20000},
+        "loads.axial_stress_MPa": [0, 100]}
+VARIANTS = 40000
+
+
+def median_rate(measure, repetitions):
+    """The median of `repetitions` rates, each `measure()` -> (variants, seconds)."""
+    rates = []
+    for _ in range(repetitions):
+        variants, seconds = measure()
+        rates.append(variants / seconds)
+    return statistics.median(rates)
+
+
+def variant_inputs(count):
+    """The first `count` variants' (temperature change, axial stress) texts."""
+    table = cx.study(cx.Problem.default(10), VARY)
+    return list(zip(table["loads.temperature_change_K"][:count],
+                    table["loads.axial_stress_MPa"][:count]))
+
+
+def solve_loop(inputs):
+    start = time.perf_counter()
+    for temperature, axial in inputs:
+        cx.solve(cx.Problem.default(10, temperature_change_K=temperature, axial_stress_MPa=axial))
+    return len(inputs), time.perf_counter() - start
+
+
+def solve_only(problems):
+    start = time.perf_counter()
+    for problem in problems:
+        cx.solve(problem)
+    return len(problems), time.perf_counter() - start
+
+
+def coaxstress_runs(program, inputs, directory):
+    answers = [f"10\nY\n{t}\n{a}\n0\nvariant\n".encode() for t, a in inputs]
+    start = time.perf_counter()
+    for text in answers:
+        subprocess.run([program], input=text, cwd=directory, stdout=subprocess.DEVNULL,
+                       check=True)
+    return len(answers), time.perf_counter() - start
+
+
+def study_call(threads):
+    problem = cx.Problem.default(10)
+    start = time.perf_counter()
+    cx.study(problem, VARY, threads=threads)
+    return VARIANTS, time.perf_counter() - start
+
+
+def coaxstudy_run(program, threads, directory):
+    study = directory / "two.toml"
+    study.write_text(STUDY_FILE)
+    start = time.perf_counter()
+    subprocess.run([program, str(study), "-j", str(threads), "-o", str(directory / "two.csv")],
+                   check=True)
+    return VARIANTS, time.perf_counter() - start
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", type=Path, help="the build tree with coaxstress and coaxstudy")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--loop", type=int, default=4000, help="variants per solve() loop")
+    parser.add_argument("--runs", type=int, default=500, help="coaxstress runs per repetition")
+    options = parser.parse_args()
+    coaxstress = str((options.build / "coaxstress").resolve())
+    coaxstudy = str((options.build / "coaxstudy").resolve())
+    cores = os.cpu_count()
+    inputs = variant_inputs(max(options.loop, options.runs))
+    problems = [cx.Problem.default(10, temperature_change_K=t, axial_stress_MPa=a)
+                for t, a in inputs[:options.loop]]
+    r = options.repetitions
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch = Path(scratch)
+        rates = {
+            "solve() loop, Problem made each time": median_rate(
+                lambda: solve_loop(inputs[:options.loop]), r),
+            "solve() loop, Problems made beforehand": median_rate(lambda: solve_only(problems), r),
+            "coaxstress once per variant": median_rate(
+                lambda: coaxstress_runs(coaxstress, inputs[:options.runs], scratch), r),
+            "study(), 1 thread": median_rate(lambda: study_call(1), r),
+            "coaxstudy -j 1": median_rate(lambda: coaxstudy_run(coaxstudy, 1, scratch), r),
+            f"study(), {cores} threads": median_rate(lambda: study_call(cores), r),
+            f"coaxstudy -j {cores}": median_rate(lambda: coaxstudy_run(coaxstudy, cores, scratch),
+                                                 r),
+        }
+    process = rates["coaxstress once per variant"]
+    one_thread = rates["coaxstudy -j 1"]
+    print(f"{'':42} {'variants/s':>12} {'vs coaxstress':>14} {'vs coaxstudy -j 1':>18}")
+    for name, rate in rates.items():
+        print(f"{name:42} {rate:12.0f} {rate / process:13.1f}x {rate / one_thread:17.2f}x")
+    print(f"study() per thread on {cores} threads: "
+          f"{rates[f'study(), {cores} threads'] / cores / one_thread:.2f} of coaxstudy -j 1")
+
+
+if __name__ == "__main__":
+    main()
