@@ -7,12 +7,11 @@
 #include <memory>
 
 #include "analysis/analysis.h"
+#include "analysis/stress_evaluation.h"
 
 namespace coax {
 namespace {
 
-constexpr Real micronsPerMetre = 1000000;
-constexpr Real megapascalsPerPascal = 1e-6L;
 constexpr Real pascalsPerGigapascal = 1e9L;
 constexpr Real perMegakelvin = 1e6L;
 // The applied axial stress of the modulus load case: 1 MPa, as typed.
@@ -27,9 +26,9 @@ struct PointStress {
 
 PointStress stressAt(const CylinderSystem& system, int cylinder, int point) {
   const StressTables& t = system.stresses;
-  return {t.sigmar[slot(cylinder)][slot(point)] * megapascalsPerPascal,
-          t.sigmah[slot(cylinder)][slot(point)] * megapascalsPerPascal,
-          t.sigmaz[slot(cylinder)][slot(point)] * megapascalsPerPascal};
+  return {inMegapascals(t.sigmar[slot(cylinder)][slot(point)]),
+          inMegapascals(t.sigmah[slot(cylinder)][slot(point)]),
+          inMegapascals(t.sigmaz[slot(cylinder)][slot(point)])};
 }
 
 Real outerRadius(const CylinderSystem& system) { return system.outerRadius[slot(system.cylinderCount)]; }

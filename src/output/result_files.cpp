@@ -16,8 +16,6 @@ namespace {
 
 using resultfile::Table;
 
-constexpr Real micronsPerMetre = 1000000;
-constexpr Real megapascalsPerPascal = 1e-6L;
 
 using ResultFiles = std::array<ResultFileSink, resultfile::tables.size()>;
 
@@ -42,7 +40,7 @@ const StressTables::Table& stressTable(const CylinderSystem& system, Table table
 
 // Point d of cylinder i, in microns; the centre of the core is printed at 0.
 Real printedRadius(const CylinderSystem& system, int i, int d) {
-  return sampleRadius(system, i, d) * micronsPerMetre;
+  return sampleRadiusMicrons(system, i, d);
 }
 
 void writeDataLines(const CylinderSystem& system, ResultFiles& files) {
@@ -53,7 +51,7 @@ void writeDataLines(const CylinderSystem& system, ResultFiles& files) {
       for (std::size_t k = 0; k < files.size(); ++k) {
         const Real stress = stressTable(system, resultfile::tables[k])[static_cast<std::size_t>(i)]
                                                                       [static_cast<std::size_t>(d)];
-        resultfile::writeDataLine(files[k], radiusField, stress * megapascalsPerPascal);
+        resultfile::writeDataLine(files[k], radiusField, inMegapascals(stress));
       }
     }
   }

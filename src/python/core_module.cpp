@@ -37,8 +37,6 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 // The conversions of the result files, applied to the same table values, so
 // that the arrays round to the very digits the files print.
-constexpr Real micronsPerMetre = 1000000;
-constexpr Real megapascalsPerPascal = 1e-6L;
 
 using RealArray = py::array_t<long double, py::array::c_style>;
 
@@ -105,10 +103,10 @@ Profiles profilesOf(const coax::CylinderSystem& system) {
     const auto i = static_cast<std::size_t>(c);
     for (int d = 0; d <= system.pointCount; ++d) {
       const auto p = static_cast<std::size_t>(d);
-      r(c - 1, d) = coax::sampleRadius(system, c, d) * micronsPerMetre;
-      sr(c - 1, d) = tables.sigmar[i][p] * megapascalsPerPascal;
-      st(c - 1, d) = tables.sigmah[i][p] * megapascalsPerPascal;
-      sz(c - 1, d) = tables.sigmaz[i][p] * megapascalsPerPascal;
+      r(c - 1, d) = coax::sampleRadiusMicrons(system, c, d);
+      sr(c - 1, d) = coax::inMegapascals(tables.sigmar[i][p]);
+      st(c - 1, d) = coax::inMegapascals(tables.sigmah[i][p]);
+      sz(c - 1, d) = coax::inMegapascals(tables.sigmaz[i][p]);
     }
   }
   return out;

@@ -11,8 +11,6 @@
 namespace coax::study {
 namespace {
 
-constexpr Real micronsPerMetre = 1000000;
-constexpr Real megapascalsPerPascal = 1e-6L;
 
 void appendField(std::string& out, std::string_view text) {
   out += ',';
@@ -73,10 +71,10 @@ void appendProfileRows(std::string& out, std::size_t variant, const CylinderSyst
       out += number;
       appendField(out, std::to_string(c));
       appendField(out, std::to_string(d));
-      appendReal(out, sampleRadius(system, c, d) * micronsPerMetre);
-      appendReal(out, tables.sigmar[i][p] * megapascalsPerPascal);
-      appendReal(out, tables.sigmah[i][p] * megapascalsPerPascal);
-      appendReal(out, tables.sigmaz[i][p] * megapascalsPerPascal);
+      appendReal(out, sampleRadiusMicrons(system, c, d));
+      appendReal(out, inMegapascals(tables.sigmar[i][p]));
+      appendReal(out, inMegapascals(tables.sigmah[i][p]));
+      appendReal(out, inMegapascals(tables.sigmaz[i][p]));
       out += '\n';
     }
   }
