@@ -47,16 +47,30 @@ StreamedOutput::~StreamedOutput() {
   ::unlink(temporary_.c_str());
 }
 
+namespace {
+
+constexpr std::size_t flushSize = std::size_t{1} << 20;
+
+}  // namespace
+
 void StreamedOutput::write(std::string_view bytes) {
+  held_.append(bytes);
+  if (held_.size() >= flushSize) flush();
+}
+
+void StreamedOutput::flush() {
+  std::string_view bytes = held_;
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) fail(written < 0 ? errno : ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  held_.clear();
 }
 
 void StreamedOutput::commit() {
+  flush();
   if (temporary_.empty()) return;  // standard output, a device or a FIFO
   if (::fsync(fd_) != 0) fail(errno);
   if (::close(fd_) != 0) {

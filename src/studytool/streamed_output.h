@@ -24,15 +24,18 @@ class StreamedOutput {
   StreamedOutput(const StreamedOutput&) = delete;
   StreamedOutput& operator=(const StreamedOutput&) = delete;
 
+  // Held and handed to the system a megabyte at a time.
   void write(std::string_view bytes);
   void commit();
 
  private:
+  void flush();
   [[noreturn]] void fail(int error) const;
 
   std::string path_;
   std::string temporary_;
   int fd_ = -1;
+  std::string held_;
 };
 
 }  // namespace coax::study
