@@ -23,22 +23,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The default system cooled and pulled: 4000 variants.
+// The default system over a grid of its three loads: 400 000 variants.
 constexpr const char* twoCylinderStudy =
     "points = 10\ndefault = true\n"
     "[vary]\n"
-    "\"loads.temperature_change_K\" = { from = -1500, to = 0, count = 2000 }\n"
-    "\"loads.axial_stress_MPa\" = [0, 100]\n";
+    "\"loads.temperature_change_K\" = { from = -1500, to = 0, count = 100 }\n"
+    "\"loads.axial_stress_MPa\" = { from = 0, to = 500, count = 40 }\n"
+    "\"loads.radial_stress_MPa\" = { from = -100, to = 100, count = 100 }\n";
 
-// Ten cylinders of 30 points, alternating fibre and matrix materials: 400
-// variants.
+// Ten cylinders of 30 points, alternating fibre and matrix materials: 40 000
+// variants over the radius of the third cylinder and the temperature change.
 std::string tenCylinderStudy() {
   std::string study = "points = 30\n[loads]\naxial_stress_MPa = 50\n";
   for (int c = 1; c <= 10; ++c) {
     study += "[[cylinder]]\nouter_radius_um = " + std::to_string(5 * c) + "\nmaterial = \"" +
              (c % 2 == 1 ? "A" : "F") + "\"\n";
   }
-  return study + "[vary]\n\"loads.temperature_change_K\" = { from = -1000, to = 0, count = 400 }\n";
+  return study +
+         "[vary]\n\"cylinder.3.outer_radius_um\" = { from = 10.5, to = 19.5, count = 400 }\n"
+         "\"loads.temperature_change_K\" = { from = -1000, to = 0, count = 100 }\n";
 }
 
 struct Scratch {
@@ -77,10 +80,14 @@ void studyRun(benchmark::State& state, const std::string& study, double variants
   const bool profiles = state.range(0) != 0;
   const auto threads = state.range(1) == 0 ? std::thread::hardware_concurrency()
                                            : static_cast<unsigned>(state.range(1));
+  // Files in the scratch directory (written, flushed to storage, renamed),
+  // or /dev/null, which leaves only the work of the study.
+  const bool files = state.range(2) != 0;
   Scratch scratch;
   std::ofstream(scratch.path / "study.toml") << study;
-  std::vector<std::string> argv = {COAXSTUDY_EXECUTABLE, "study.toml", "-j", std::to_string(threads)};
-  if (profiles) argv.insert(argv.end(), {"--profiles", "profiles.csv"});
+  std::vector<std::string> argv = {COAXSTUDY_EXECUTABLE, "study.toml", "-j", std::to_string(threads),
+                                   "-o", files ? "study.csv" : "/dev/null"};
+  if (profiles) argv.insert(argv.end(), {"--profiles", files ? "profiles.csv" : "/dev/null"});
   for (auto _ : state) {
     const double seconds = runProcess(argv, scratch.path, "");
     if (seconds < 0) {
@@ -90,12 +97,13 @@ void studyRun(benchmark::State& state, const std::string& study, double variants
     state.SetIterationTime(seconds);
   }
   state.counters["threads"] = threads;
+  state.counters["files"] = files ? 1 : 0;
   state.counters["variants_per_s"] =
       benchmark::Counter(variants * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_StudyTwoCylinders(benchmark::State& state) { studyRun(state, twoCylinderStudy, 4000); }
-void BM_StudyTenCylinders(benchmark::State& state) { studyRun(state, tenCylinderStudy(), 400); }
+void BM_StudyTwoCylinders(benchmark::State& state) { studyRun(state, twoCylinderStudy, 400000); }
+void BM_StudyTenCylinders(benchmark::State& state) { studyRun(state, tenCylinderStudy(), 40000); }
 
 // The old way: one coaxstress process per variant, each in its own fresh
 // directory, as a sweep script does.
@@ -124,9 +132,27 @@ void BM_CoaxstressPerVariantTenCylinders(benchmark::State& state) {
   coaxstressPerVariant(state, "ten_cylinders.txt");
 }
 
-// Arguments: profiles (0 or 1), threads (0 = all cores).
-BENCHMARK(BM_StudyTwoCylinders)->ArgsProduct({{0, 1}, {1, 0}})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StudyTenCylinders)->ArgsProduct({{0, 1}, {1, 0}})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Arguments: profiles (0 or 1), threads (0 = all cores), files (1) or
+// /dev/null (0). The profiles of these studies would be a gigabyte and more
+// of files, so they go to /dev/null only.
+void studyArguments(benchmark::internal::Benchmark* benchmark) {
+  for (const int threads : {1, 0}) {
+    benchmark->Args({0, threads, 1});
+    benchmark->Args({0, threads, 0});
+    benchmark->Args({1, threads, 0});
+  }
+}
+
+BENCHMARK(BM_StudyTwoCylinders)
+    ->Apply(studyArguments)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudyTenCylinders)
+    ->Apply(studyArguments)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoaxstressPerVariantTwoCylinders)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CoaxstressPerVariantTenCylinders)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
