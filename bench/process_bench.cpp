@@ -1,12 +1,16 @@
 // The whole run of each example answer file as a process, measured side by
-// side with the start of a trivial C++ program: a run is almost all process
+// side with the start of a trivial program: a run is almost all process
 // start, so the figure that means something is the ratio of the two.
 //
 // Each iteration starts, one after the other and in alternating order,
 // coaxstress with the answer file on standard input, the trivial program
-// linked as coaxstress is, and the trivial program linked the default way;
-// every start is a fork, exec and wait in a fresh directory, with standard
-// output going to /dev/null. The reported time is that of coaxstress; the
+// (which does nothing) and the iostream program (which only starts the C++
+// streams), both linked as coaxstress is; every start is a fork, exec and wait with standard output going to
+// /dev/null. With fresh files each iteration runs in a new, empty
+// directory, so coaxstress creates its three files; with the files present
+// all iterations share one directory, so each run replaces the files of the
+// run before, as a script that re-runs a case does. The reported time is
+// that of coaxstress; the
 // counters hold the medians of all three, their ratios and the peak
 // resident set sizes (ru_maxrss: on Linux the larger of the forked image
 // before exec and the program after it, so it is the program's own peak
@@ -24,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "example_answers.h"
@@ -76,7 +81,7 @@ double median(std::vector<double> values) {
   return *middle;
 }
 
-// A fresh directory for one iteration, beneath one directory per benchmark.
+// A directory for each iteration, beneath one directory per benchmark.
 class ScratchRoot {
  public:
   ScratchRoot() {
@@ -96,12 +101,13 @@ class ScratchRoot {
     fs::create_directory(directory);
     return directory;
   }
+  const fs::path& shared() const { return root_; }
 
  private:
   fs::path root_;
 };
 
-enum Program { coaxstress, trivialLinkedAlike, trivialDynamic, programCount };
+enum Program { coaxstress, trivial, iostreamStart, programCount };
 
 // COAXBENCH_PROGRAM names another build of coaxstress to measure in its
 // place, such as one of an older commit.
@@ -111,25 +117,27 @@ const char* programPath(Program program) {
       const char* other = std::getenv("COAXBENCH_PROGRAM");
       return other != nullptr && *other != '\0' ? other : COAXSTRESS_EXECUTABLE;
     }
-    case trivialLinkedAlike:
+    case trivial:
       return TRIVIAL_PROGRAM;
     default:
-      return TRIVIAL_PROGRAM_DYNAMIC;
+      return IOSTREAM_PROGRAM;
   }
 }
 
 // The order of the starts in an iteration alternates, so that neither
 // program always runs right after the other.
 constexpr std::array<std::array<Program, programCount>, 2> startOrders{{
-    {coaxstress, trivialLinkedAlike, trivialDynamic},
-    {trivialDynamic, trivialLinkedAlike, coaxstress},
+    {coaxstress, trivial, iostreamStart},
+    {iostreamStart, trivial, coaxstress},
 }};
 
 bool leftThreeResultFiles(const fs::path& directory) {
   return std::distance(fs::directory_iterator(directory), fs::directory_iterator()) == 3;
 }
 
-void runExample(benchmark::State& state, const std::string& name) {
+enum class ResultFiles { fresh, present };
+
+void runExample(benchmark::State& state, const std::string& name, ResultFiles files) {
   const std::string input = examplePath(name);
   if (::access(input.c_str(), R_OK) != 0) {
     state.SkipWithError("example answer file not readable");
@@ -141,11 +149,17 @@ void runExample(benchmark::State& state, const std::string& name) {
     return;
   }
 
+  // The run that leaves the files the measured runs replace.
+  if (files == ResultFiles::present && !runChild(programPath(coaxstress), scratch.shared(), input).exitedWithZero) {
+    state.SkipWithError("the first run did not end with exit code 0");
+    return;
+  }
+
   std::array<std::vector<double>, programCount> seconds;
   std::array<long, programCount> peakResidentKiB{};
   std::size_t iteration = 0;
   for (auto _ : state) {
-    const fs::path directory = scratch.fresh(iteration);
+    const fs::path directory = files == ResultFiles::fresh ? scratch.fresh(iteration) : scratch.shared();
     for (const Program program : startOrders[iteration % 2]) {
       const ChildRun run = runChild(programPath(program), directory, input);
       if (!run.exitedWithZero) {
@@ -160,37 +174,39 @@ void runExample(benchmark::State& state, const std::string& name) {
       return;
     }
     state.SetIterationTime(seconds[coaxstress].back());
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
+    if (files == ResultFiles::fresh) {
+      std::error_code ignored;
+      fs::remove_all(directory, ignored);
+    }
     ++iteration;
   }
 
   const double run = median(seconds[coaxstress]);
-  const double trivial = median(seconds[trivialLinkedAlike]);
-  const double dynamic = median(seconds[trivialDynamic]);
+  const double nothing = median(seconds[trivial]);
+  const double streams = median(seconds[iostreamStart]);
   state.counters["run_us"] = run * 1e6;
-  state.counters["trivial_us"] = trivial * 1e6;
-  state.counters["trivial_dyn_us"] = dynamic * 1e6;
-  state.counters["ratio"] = run / trivial;
-  state.counters["ratio_dyn"] = run / dynamic;
+  state.counters["trivial_us"] = nothing * 1e6;
+  state.counters["iostream_us"] = streams * 1e6;
+  state.counters["ratio"] = run / nothing;
+  state.counters["ratio_iostream"] = run / streams;
   state.counters["run_maxrss_KiB"] = static_cast<double>(peakResidentKiB[coaxstress]);
-  state.counters["trivial_maxrss_KiB"] = static_cast<double>(peakResidentKiB[trivialLinkedAlike]);
+  state.counters["trivial_maxrss_KiB"] = static_cast<double>(peakResidentKiB[trivial]);
 }
 
 constexpr int startsPerProgram = 2000;
 
-BENCHMARK_CAPTURE(runExample, default_system, std::string("default_system.txt"))
-    ->UseManualTime()
-    ->Iterations(startsPerProgram)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runExample, coated_fibre, std::string("coated_fibre.txt"))
-    ->UseManualTime()
-    ->Iterations(startsPerProgram)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(runExample, ten_cylinders, std::string("ten_cylinders.txt"))
-    ->UseManualTime()
-    ->Iterations(startsPerProgram)
-    ->Unit(benchmark::kMicrosecond);
+// runExample/<example>_fresh and runExample/<example>_present.
+const bool registered = [] {
+  for (const std::string example : {"default_system", "coated_fibre", "ten_cylinders"}) {
+    for (const auto& [files, label] : {std::pair{ResultFiles::fresh, "fresh"}, std::pair{ResultFiles::present, "present"}}) {
+      benchmark::RegisterBenchmark(("runExample/" + example + "_" + label).c_str(), runExample, example + ".txt", files)
+          ->UseManualTime()
+          ->Iterations(startsPerProgram)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace coax::bench

@@ -1,5 +1,4 @@
-// The yardstick for the cost of a run: a C++ program that starts, loads the
-// C++ runtime the way coaxstress does, and ends without writing anything.
-#include <iostream>
-
+// The yardstick for the cost of a run: a program that starts and ends
+// without doing anything. It includes no <iostream>, since coaxstress
+// starts no iostreams either; what it costs is the process start alone.
 int main() { return 0; }

@@ -66,14 +66,14 @@ void lockExclusively(int fd) {
 }
 
 // Emptied only once it is locked, so a run still writing it is never cut
-// short. Only a regular file has a length to empty (a FIFO or a device has
-// none); there a refusal counts as one to create it.
+// short. Only a regular file with something in it is emptied: a FIFO or a
+// device has no length, and truncating a file that is already empty (a new
+// one) would only make ext4 start its write-back at close for nothing. A
+// refusal counts as one to create the file.
 void empty(int fd) {
-  if (::ftruncate(fd, 0) == 0) return;
-  const int error = errno;
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode)) return;
-  runtimeError(creationFailureCode(error));
+  if (::fstat(fd, &status) == 0 && (!S_ISREG(status.st_mode) || status.st_size == 0)) return;
+  if (::ftruncate(fd, 0) != 0) runtimeError(creationFailureCode(errno));
 }
 
 }  // namespace

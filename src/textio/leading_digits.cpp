@@ -1,5 +1,6 @@
 #include "textio/leading_digits.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <cstdint>
@@ -24,24 +25,36 @@ Extended decompose(Real value) {
   return {bits.significand, (bits.biasedExponent == 0 ? 1 : bits.biasedExponent) - 16383 - 63};
 }
 
-// A small fixed-size natural number, enough for a significand times 10^40.
-class Natural {
- public:
-  explicit Natural(std::uint64_t value) { limbs_[0] = value; }
+constexpr int maxScale = 40;
 
-  void multiply(std::uint64_t factor) {
+// 10^0 to 10^40, exactly, in three 64-bit limbs (10^40 < 2^133), least
+// significant first: a table lookup in place of repeated multiplication.
+using PowerOfTen = std::array<std::uint64_t, 3>;
+constexpr std::array<PowerOfTen, maxScale + 1> powersOfTen = [] {
+  std::array<PowerOfTen, maxScale + 1> table{};
+  table[0][0] = 1;
+  for (std::size_t k = 1; k < table.size(); ++k) {
     std::uint64_t carry = 0;
-    for (std::uint64_t& limb : limbs_) {
-      const Wide product = static_cast<Wide>(limb) * factor + carry;
-      limb = static_cast<std::uint64_t>(product);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Wide product = static_cast<Wide>(table[k - 1][i]) * 10 + carry;
+      table[k][i] = static_cast<std::uint64_t>(product);
       carry = static_cast<std::uint64_t>(product >> 64);
     }
   }
-  void multiplyByPowerOfTen(int exponent) {
-    for (; exponent >= 19; exponent -= 19) multiply(10000000000000000000ull);
-    std::uint64_t factor = 1;
-    while (exponent-- > 0) factor *= 10;
-    multiply(factor);
+  return table;
+}();
+
+// A small fixed-size natural number: a significand times 10^0 to 10^40,
+// which needs at most 197 bits.
+class Natural {
+ public:
+  Natural(std::uint64_t significand, int scale) {
+    const PowerOfTen& power = powersOfTen[static_cast<std::size_t>(scale)];
+    const Wide low = static_cast<Wide>(significand) * power[0];
+    const Wide middle = static_cast<Wide>(significand) * power[1] + (low >> 64);
+    const Wide high = static_cast<Wide>(significand) * power[2] + (middle >> 64);
+    limbs_ = {static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(middle),
+              static_cast<std::uint64_t>(high), static_cast<std::uint64_t>(high >> 64)};
   }
   // Divides by 2^shift, rounding to nearest with ties to even; false if the
   // quotient does not fit in 64 bits.
@@ -86,7 +99,7 @@ int floorLog10OfPowerOfTwo(int n) { return (n * 78913) >> 18; }
 
 // Exact integer arithmetic for magnitudes from about 1e-23 to 1e18, where
 // the program's results lie; false elsewhere.
-bool convertDirectly(Real value, DecimalForm& form) {
+bool convertDirectly(Real value, LeadingDigits& leading) {
   const Extended parts = decompose(value);
   if (parts.significand == 0) return false;
   const int bitLength = 64 - std::countl_zero(parts.significand) + parts.twos;
@@ -94,9 +107,8 @@ bool convertDirectly(Real value, DecimalForm& form) {
   int exponent = floorLog10OfPowerOfTwo(bitLength - 1);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int scale = 17 - exponent;
-    if (scale < 0 || scale > 40) return false;
-    Natural scaled(parts.significand);
-    scaled.multiplyByPowerOfTen(scale);
+    if (scale < 0 || scale > maxScale) return false;
+    const Natural scaled(parts.significand, scale);
     std::uint64_t digits = 0;
     if (!scaled.shiftRightRounded(-parts.twos, digits)) return false;
     if (digits >= tenToThe18) {
@@ -104,11 +116,7 @@ bool convertDirectly(Real value, DecimalForm& form) {
     } else if (digits < tenToThe18 / 10) {
       --exponent;
     } else {
-      for (int i = leadingDigitCount - 1; i >= 0; --i) {
-        form.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-      }
-      form.exponent = exponent;
+      leading = {digits, exponent};
       return true;
     }
   }
@@ -118,11 +126,22 @@ bool convertDirectly(Real value, DecimalForm& form) {
 // The C library's conversion of long double is exact for the whole range.
 // Writing a number must never raise an arithmetic fault, whatever traps the
 // run has enabled, so it runs with every exception held.
-DecimalForm convertByLibrary(Real value) {
-  // The magnitude, made by clearing the sign bit rather than by arithmetic.
-  unsigned char bytes[sizeof(Real)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  bytes[9] = static_cast<unsigned char>(bytes[9] & 0x7F);
+LeadingDigits convertByLibrary(Real value) {
+  // The magnitude, made from the bits rather than by arithmetic. An
+  // encoding without its integer bit (which no arithmetic produces, and
+  // which the library would print as "nan") is first brought into canonical
+  // form, so it reads as the same number as in convertDirectly.
+  ExtendedBits bits = extendedBits(value);
+  if (bits.biasedExponent != 0 && (bits.significand >> 63) == 0) {
+    const int shift = std::min(std::countl_zero(bits.significand), bits.biasedExponent - 1);
+    bits.significand <<= shift;
+    bits.biasedExponent -= shift;
+    if ((bits.significand >> 63) == 0) bits.biasedExponent = 0;
+  }
+  unsigned char bytes[sizeof(Real)] = {};
+  std::memcpy(bytes, &bits.significand, 8);
+  bytes[8] = static_cast<unsigned char>(bits.biasedExponent & 0xFF);
+  bytes[9] = static_cast<unsigned char>(bits.biasedExponent >> 8);
   Real magnitude;
   std::memcpy(&magnitude, bytes, sizeof bytes);
   std::fenv_t saved;
@@ -131,11 +150,12 @@ DecimalForm convertByLibrary(Real value) {
   // "d.ddddddddddddddddde+XXXX"
   std::snprintf(text, sizeof text, "%.*Le", leadingDigitCount - 1, magnitude);
   fesetenv(&saved);
-  DecimalForm form;
-  form.digits[0] = text[0];
-  std::memcpy(form.digits.data() + 1, text + 2, leadingDigitCount - 1);
-  form.exponent = std::atoi(text + leadingDigitCount + 2);
-  return form;
+  LeadingDigits leading;
+  for (int i = 0; i <= leadingDigitCount; ++i) {
+    if (i != 1) leading.digits = leading.digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  leading.exponent = std::atoi(text + leadingDigitCount + 2);
+  return leading;
 }
 
 }  // namespace
@@ -150,10 +170,21 @@ ExtendedBits extendedBits(Real value) {
   return bits;
 }
 
-DecimalForm leadingDecimalForm(Real value) {
-  DecimalForm form;
-  if (convertDirectly(value, form)) return form;
+LeadingDigits leadingDigits(Real value) {
+  LeadingDigits leading;
+  if (convertDirectly(value, leading)) return leading;
   return convertByLibrary(value);
+}
+
+DecimalForm leadingDecimalForm(Real value) {
+  LeadingDigits leading = leadingDigits(value);
+  DecimalForm form;
+  for (int i = leadingDigitCount - 1; i >= 0; --i) {
+    form.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + leading.digits % 10);
+    leading.digits /= 10;
+  }
+  form.exponent = leading.exponent;
+  return form;
 }
 
 }  // namespace coax

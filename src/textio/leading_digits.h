@@ -11,6 +11,12 @@ namespace coax {
 
 inline constexpr int leadingDigitCount = 18;
 
+// The digits as one integer: the value is digits x 10^(exponent - 17).
+struct LeadingDigits {
+  std::uint64_t digits = 0;  // from 10^17 to 10^18 - 1
+  int exponent = 0;
+};
+
 struct DecimalForm {
   std::array<char, leadingDigitCount> digits{};  // '0'..'9', the first non-zero
   int exponent = 0;                              // the value is d.ddd... x 10^exponent
@@ -25,8 +31,9 @@ struct ExtendedBits {
 };
 ExtendedBits extendedBits(Real value);
 
-// For a finite, non-zero value; its sign is ignored. Raises no arithmetic
+// For a finite, non-zero value; its sign is ignored. Raise no arithmetic
 // fault.
+LeadingDigits leadingDigits(Real value);
 DecimalForm leadingDecimalForm(Real value);
 
 }  // namespace coax

@@ -1,8 +1,9 @@
 // Scientific notation for writeReal. The 18 leading digits are the correctly
 // rounded digits of the exact stored extended value; the cut to the printed
-// digit count is then made on that 18-digit string, ties going upwards.
+// digit count is then made on those 18 digits, ties going upwards.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,37 +14,77 @@
 namespace coax {
 namespace {
 
-// Keeps `count` digits; a following digit of 5 or more rounds up, the carry
-// running through nines and, past the first digit, raising the exponent.
-void cutDigits(DecimalForm& form, int count) {
-  if (count >= leadingDigitCount || form.digits[static_cast<std::size_t>(count)] < '5') return;
-  int position = count - 1;
-  while (position >= 0 && form.digits[static_cast<std::size_t>(position)] == '9') {
-    form.digits[static_cast<std::size_t>(position)] = '0';
-    --position;
+constexpr std::array<std::uint64_t, leadingDigitCount + 1> powersOfTen = [] {
+  std::array<std::uint64_t, leadingDigitCount + 1> table{};
+  table[0] = 1;
+  for (std::size_t k = 1; k < table.size(); ++k) table[k] = table[k - 1] * 10;
+  return table;
+}();
+
+// "00" to "99": numbers are written two digits at a time.
+constexpr std::array<char, 200> digitPairs = [] {
+  std::array<char, 200> table{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    table[2 * n] = static_cast<char>('0' + n / 10);
+    table[2 * n + 1] = static_cast<char>('0' + n % 10);
   }
-  if (position >= 0) {
-    ++form.digits[static_cast<std::size_t>(position)];
-  } else {
-    form.digits[0] = '1';
-    ++form.exponent;
+  return table;
+}();
+
+std::uint64_t powerOfTen(int exponent) { return powersOfTen[static_cast<std::size_t>(exponent)]; }
+
+// Keeps `count` of the 18 digits; a following digit of 5 or more rounds up,
+// the carry running through nines and, past the first digit, raising the
+// exponent. The digit after the kept ones is 5 or more exactly when the
+// dropped part is at least half a unit of the last kept digit.
+LeadingDigits cutDigits(LeadingDigits leading, int count) {
+  if (count >= leadingDigitCount) return leading;
+  const std::uint64_t unit = powerOfTen(leadingDigitCount - count);
+  LeadingDigits kept{leading.digits / unit, leading.exponent};
+  if (leading.digits % unit >= unit / 2) ++kept.digits;
+  if (kept.digits == powerOfTen(count)) {
+    kept.digits = powerOfTen(count - 1);
+    ++kept.exponent;
   }
+  return kept;
 }
 
-RealText compose(bool negative, const DecimalForm& form, int count) {
-  RealText text;
-  auto put = [&text](char c) { text.chars[text.length++] = c; };
-  put(negative ? '-' : ' ');
-  put(form.digits[0]);
-  put('.');
-  for (int i = 1; i < count; ++i) put(form.digits[static_cast<std::size_t>(i)]);
-  put('E');
-  put(form.exponent < 0 ? '-' : '+');
-  // The extended range needs at most four exponent digits (4951).
-  const int magnitude = std::abs(form.exponent);
-  for (int scale = 1000; scale > 0; scale /= 10) {
-    put(static_cast<char>('0' + magnitude / scale % 10));
+// Writes the low `count` decimal digits of `number` (at most 8 of them) just
+// before `end`, two at a time in 32-bit arithmetic.
+void putShortDigits(char* end, std::uint32_t number, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &digitPairs[2 * (number % 100)], 2);
+    number /= 100;
   }
+  if (count == 1) *--end = static_cast<char>('0' + number % 10);
+}
+
+// Writes `number` as exactly `count` decimal digits just before `end`.
+void putDigits(char* end, std::uint64_t number, int count) {
+  constexpr int chunk = 8;
+  for (; count > chunk; count -= chunk) {
+    putShortDigits(end, static_cast<std::uint32_t>(number % powerOfTen(chunk)), chunk);
+    number /= powerOfTen(chunk);
+    end -= chunk;
+  }
+  putShortDigits(end, static_cast<std::uint32_t>(number), count);
+}
+
+// `digits` holds `count` digits, the first of them before the point.
+RealText compose(bool negative, std::uint64_t digits, int exponent, int count) {
+  RealText text;
+  char* const out = text.chars.data();
+  out[0] = negative ? '-' : ' ';
+  // All digits from position 2 on; then the first moves before the point.
+  putDigits(out + 2 + count, digits, count);
+  out[1] = out[2];
+  out[2] = '.';
+  out[count + 2] = 'E';
+  out[count + 3] = exponent < 0 ? '-' : '+';
+  // The extended range needs at most four exponent digits (4951).
+  putShortDigits(out + count + 8, static_cast<std::uint32_t>(std::abs(exponent)), 4);
+  text.length = static_cast<std::size_t>(count) + 8;
   return text;
 }
 
@@ -68,14 +109,9 @@ RealText realText(Real value, int width) {
   if (bits.biasedExponent == 0x7FFF) {
     return nonFinite(bits.negative, (bits.significand << 1) != 0, count);
   }
-  if (bits.significand == 0) {
-    DecimalForm zero;
-    zero.digits.fill('0');
-    return compose(bits.negative, zero, count);
-  }
-  DecimalForm form = leadingDecimalForm(value);
-  cutDigits(form, count);
-  return compose(bits.negative, form, count);
+  if (bits.significand == 0) return compose(bits.negative, 0, 0, count);
+  const LeadingDigits kept = cutDigits(leadingDigits(value), count);
+  return compose(bits.negative, kept.digits, kept.exponent, count);
 }
 
 std::string formatReal(Real value, int width) {

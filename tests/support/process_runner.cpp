@@ -1,8 +1,10 @@
 #include "support/process_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -27,9 +30,64 @@ void setLimit(int resource, rlim_t value) {
   setrlimit(resource, &limit);
 }
 
+constexpr uid_t unprivilegedAccount = 65534;
+
 void dropRootRights() {
   if (geteuid() != 0) return;
-  if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+  if (setgroups(0, nullptr) != 0 || setgid(unprivilegedAccount) != 0 || setuid(unprivilegedAccount) != 0) {
+    _exit(126);
+  }
+}
+
+// Root may run the suite from a build tree that the unprivileged account
+// cannot enter (a clone below a 0700 home directory); a program started
+// there after dropping root's rights could not even be executed. So such a
+// run starts a copy of the program from a directory of root's own that every
+// account can enter, made once per program and removed when the tests end.
+class ReachableCopies {
+ public:
+  ~ReachableCopies() {
+    // A forked test child that ends through exit() must not take the copies
+    // away from its parent.
+    if (directory_.empty() || getpid() != owner_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+
+  std::string copyOf(const std::string& program) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    auto found = copies_.find(program);
+    if (found != copies_.end()) return found->second;
+    namespace fs = std::filesystem;
+    if (directory_.empty()) directory_ = reachableDirectory(fs::temp_directory_path() / "coaxstress-programs-XXXXXX");
+    const fs::path slot = reachableDirectory(directory_ / "XXXXXX");
+    const fs::path copy = slot / fs::path(program).filename();
+    fs::copy_file(program, copy);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return copies_.emplace(program, copy.string()).first->second;
+  }
+
+ private:
+  static std::filesystem::path reachableDirectory(const std::filesystem::path& pattern) {
+    std::string name = pattern.string();
+    if (mkdtemp(name.data()) == nullptr) fail("mkdtemp");
+    // Owned by root and not writable by others, so nobody can swap the copy.
+    if (chmod(name.c_str(), 0755) != 0) fail("chmod");
+    return name;
+  }
+
+  std::mutex lock_;
+  const pid_t owner_ = getpid();
+  std::filesystem::path directory_;
+  std::map<std::string, std::string> copies_;
+};
+
+std::string programToStart(const RunOptions& options) {
+  const std::string program = options.executable.empty() ? executablePath() : options.executable;
+  if (!options.unprivileged || geteuid() != 0) return program;
+  static ReachableCopies copies;
+  return copies.copyOf(program);
 }
 
 // The argument vector is made before fork: a child of a process with other
@@ -131,9 +189,7 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
   // Standard error goes to a file, so a chatty program can never block on it.
   const std::filesystem::path errorPath =
       directory.path().parent_path() / (directory.path().filename().string() + ".stderr");
-  const std::string executable = options.executable.empty() ? executablePath() : options.executable;
-
-  const ArgumentVector argv(executable, options.arguments);
+  const ArgumentVector argv(programToStart(options), options.arguments);
   const pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
