@@ -31,13 +31,6 @@ using namespace std::chrono_literals;
 using testing::RunOptions;
 using testing::ScratchDirectory;
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string defaultRun(int points, int temperatureChange, const std::string& prefix) {
   return std::to_string(points) + "\r\nY\r\n" + std::to_string(temperatureChange) +
          "\r\n0\r\n0\r\n" + prefix + "\r\n";
@@ -92,7 +85,7 @@ std::string readUntilEnd(int fd) {
 
 // The ten-cylinder example: its transcript is longer than the smallest pipe.
 std::string tenCylinderAnswers(const std::string& prefix) {
-  std::string answers = readFile(std::filesystem::path(COAX_SOURCE_DIR) / "examples/ten_cylinders.txt");
+  std::string answers = testing::fileBytes(std::filesystem::path(COAX_SOURCE_DIR) / "examples/ten_cylinders.txt");
   const auto last = answers.find_last_of('\n', answers.size() - 2);
   return answers.substr(0, last + 1) + prefix + "\r\n";
 }
@@ -164,7 +157,7 @@ TEST(UnluckyEnvironment, ConcurrentRunsIntoOnePrefixLeaveOneRunsFiles) {
     for (pid_t pid : pids) EXPECT_EQ(waitForExit(pid), 0);
     std::map<std::string, std::string> left;
     for (const char* extension : {".rad", ".hoo", ".axi"}) {
-      left[std::string("shared") + extension] = readFile(directory.path() / ("shared" + std::string(extension)));
+      left[std::string("shared") + extension] = testing::fileBytes(directory.path() / ("shared" + std::string(extension)));
     }
     bool matched = false;
     for (int k = 0; k < runs && !matched; ++k) matched = left == expected[k];

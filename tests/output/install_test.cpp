@@ -16,13 +16,6 @@ using testing::RunOptions;
 using testing::RunResult;
 using testing::ScratchDirectory;
 
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << stream.rdbuf();
-  return bytes.str();
-}
-
 const std::filesystem::path manPage = std::filesystem::path(COAX_SOURCE_DIR) / "man" / "coaxstress.1";
 
 TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
@@ -40,7 +33,7 @@ TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   const auto page = prefix.path() / "share" / "man" / "man1" / "coaxstress.1";
   ASSERT_TRUE(std::filesystem::is_regular_file(program));
   ASSERT_TRUE(std::filesystem::is_regular_file(page));
-  EXPECT_EQ(fileText(page), fileText(manPage));
+  EXPECT_EQ(testing::fileBytes(page), testing::fileBytes(manPage));
 
   RunOptions run;
   run.executable = program.string();

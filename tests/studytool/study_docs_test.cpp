@@ -17,13 +17,6 @@ using testing::ScratchDirectory;
 
 const std::filesystem::path source = COAX_SOURCE_DIR;
 
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << stream.rdbuf();
-  return bytes.str();
-}
-
 testing::RunResult runStudy(const ScratchDirectory& directory, std::vector<std::string> arguments) {
   RunOptions options;
   options.executable = COAXSTUDY_EXECUTABLE;
@@ -39,7 +32,7 @@ TEST(StudyDocumentation, ThePictureIsWhatTheExampleStudyDraws) {
                   "--plot", "study.svg", "--y",
                   "interface_1_sigma_r_MPa,cylinder_3_sigma_theta_max_MPa"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_EQ(directory.files().at("study.svg"), fileText(source / "docs/coated_fibre_study.svg"))
+  EXPECT_EQ(directory.files().at("study.svg"), testing::fileBytes(source / "docs/coated_fibre_study.svg"))
       << "redraw docs/coated_fibre_study.svg with the command in the README";
 }
 
@@ -50,7 +43,7 @@ TEST(StudyDocumentation, TheGoalSeekFindsWhatTheReadmeQuotes) {
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string row = result.output.substr(result.output.find('\n') + 1);
   const std::string quoted = row.substr(0, row.find(",complete,") + 9);
-  EXPECT_NE(fileText(source / "README.md").find(quoted), std::string::npos) << quoted;
+  EXPECT_NE(testing::fileBytes(source / "README.md").find(quoted), std::string::npos) << quoted;
 }
 
 }  // namespace
@@ -70,7 +63,7 @@ TEST(StudyInstall, PutsCoaxstudyAndItsManualPageUnderThePrefix) {
   const auto installed = testing::runProgram(work, install);
   ASSERT_EQ(installed.exitCode, 0) << installed.output;
   const auto page = prefix.path() / "share" / "man" / "man1" / "coaxstudy.1";
-  EXPECT_EQ(fileText(page), fileText(source / "man/coaxstudy.1"));
+  EXPECT_EQ(testing::fileBytes(page), testing::fileBytes(source / "man/coaxstudy.1"));
   RunOptions version;
   version.executable = (prefix.path() / "bin" / "coaxstudy").string();
   version.arguments = {"--version"};

@@ -152,14 +152,18 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << stream.rdbuf();
+  return bytes.str();
+}
+
 std::map<std::string, std::string> ScratchDirectory::files() const {
   std::map<std::string, std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream stream(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    found[std::filesystem::relative(entry.path(), path_).string()] = bytes.str();
+    found[std::filesystem::relative(entry.path(), path_).string()] = fileBytes(entry.path());
   }
   return found;
 }

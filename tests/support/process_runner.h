@@ -83,4 +83,7 @@ class TerminalSession {
 
 std::string executablePath();
 
+// The bytes of a file; empty when it cannot be read.
+std::string fileBytes(const std::filesystem::path& path);
+
 }  // namespace coax::testing
