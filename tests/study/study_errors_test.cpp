@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "study/study_file.h"
@@ -32,6 +33,9 @@ struct Refusal {
   std::string file;
   std::string message;  // after "s.toml:"
 };
+
+// A case is named by what it refuses, not by its bytes.
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.what; }
 
 std::string refusalName(const ::testing::TestParamInfo<Refusal>& param) {
   std::string name = param.param.what;
