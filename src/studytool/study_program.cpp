@@ -94,8 +94,12 @@ std::optional<int> readCommandLine(const std::vector<std::string>& arguments, St
   return std::nullopt;
 }
 
+// The study's name with .csv; a study file that is itself named .csv keeps
+// its whole name and gains another, so the table never replaces the study.
 std::string defaultOutput(const std::string& studyPath) {
-  return std::filesystem::path(studyPath).replace_extension(".csv").string();
+  const std::filesystem::path study(studyPath);
+  if (study.extension() == ".csv") return studyPath + ".csv";
+  return std::filesystem::path(study).replace_extension(".csv").string();
 }
 
 int writeAnswers(const Study& study, const StudyOptions& options) {

@@ -159,6 +159,20 @@ TEST(StudyProgram, RefusalsSayWhatIsWrongAndLeaveNoOutput) {
   }
 }
 
+TEST(StudyProgram, TheDefaultTableNeverReplacesTheStudyFile) {
+  ScratchDirectory directory;
+  directory.writeFile("grid.csv", sweep);
+  testing::RunOptions options;
+  options.executable = COAXSTUDY_EXECUTABLE;
+  options.arguments = {"grid.csv"};
+  options.captureStderr = true;
+  const auto result = testing::runProgram(directory, options);
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const auto files = directory.files();
+  EXPECT_EQ(files.at("grid.csv"), sweep);
+  EXPECT_EQ(testing::parseCsv(files.at("grid.csv.csv")).rows.size(), 150u);
+}
+
 TEST(StudyProgram, HelpAndVersion) {
   ScratchDirectory directory;
   const auto help = testing::runStudy(directory, sweep, {"--help"});
