@@ -102,6 +102,39 @@ std::string defaultOutput(const std::string& studyPath) {
   return std::filesystem::path(study).replace_extension(".csv").string();
 }
 
+// Whether two outputs would take the same file's name, so that one would
+// replace the other. Standard output, devices and FIFOs are written, not
+// replaced, and may be shared.
+bool sameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  if (a == "-" || b == "-") return false;
+  std::error_code error;
+  const auto status = fs::status(a, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+  if (fs::exists(a, error) && fs::exists(b, error)) return fs::equivalent(a, b, error);
+  return fs::absolute(a, error).lexically_normal() == fs::absolute(b, error).lexically_normal();
+}
+
+// The outputs of a study, and a refusal when two of them are one file.
+std::optional<int> refuseSharedOutputs(const StudyOptions& options) {
+  const std::string summary = options.output.value_or(defaultOutput(options.studyPath));
+  const std::pair<const char*, std::optional<std::string>> others[] = {
+      {"--profiles", options.profiles}, {"--plot", options.plot}};
+  for (const auto& [name, path] : others) {
+    if (path && sameFile(summary, *path)) {
+      say("coaxstudy: " + std::string(name) + " " + *path + " is also the summary table");
+      say("Run coaxstudy --help for the options.");
+      return usageError;
+    }
+  }
+  if (options.profiles && options.plot && sameFile(*options.profiles, *options.plot)) {
+    say("coaxstudy: --plot " + *options.plot + " is also the profiles table");
+    say("Run coaxstudy --help for the options.");
+    return usageError;
+  }
+  return std::nullopt;
+}
+
 int writeAnswers(const Study& study, const StudyOptions& options) {
   const std::size_t variant = *options.answers;
   const std::size_t count = variantCount(study);
@@ -274,6 +307,9 @@ int runStudy(const Study& written, const StudyOptions& options) {
 int runStudyProgram(const std::vector<std::string>& arguments) {
   StudyOptions options;
   if (const auto stop = readCommandLine(arguments, options)) return *stop;
+  if (!options.answers) {
+    if (const auto stop = refuseSharedOutputs(options)) return *stop;
+  }
   try {
     const Study study = readStudyFile(options.studyPath);
     if (options.answers) return writeAnswers(study.seek ? resolveGoalSeek(study) : study, options);

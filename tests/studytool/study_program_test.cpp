@@ -145,6 +145,11 @@ TEST(StudyProgram, RefusalsSayWhatIsWrongAndLeaveNoOutput) {
        "coaxstudy: --y axial_stress: no such summary column"},
       {"output directory missing", sweep, {"-o", "missing/out.csv"}, 1,
        "coaxstudy: cannot write missing/out.csv: No such file or directory"},
+      {"profiles into the summary", sweep, {"--profiles", "./study.csv"}, 2,
+       "coaxstudy: --profiles ./study.csv is also the summary table"},
+      {"chart into the profiles", sweep,
+       {"--profiles", "p.csv", "--plot", "p.csv", "--y", "axial_strain"}, 2,
+       "coaxstudy: --plot p.csv is also the profiles table"},
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.what);
