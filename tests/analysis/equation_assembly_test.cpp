@@ -1,6 +1,6 @@
 // The boundary-condition system: which coefficient lands where. The layer
 // constants and radii here are small binary fractions, so every entry is
-// exact and can be compared with the worked tables entry by entry.
+// exact and can be compared with the expected matrix entry by entry.
 #include "analysis/equation_assembly.h"
 
 #include <gtest/gtest.h>

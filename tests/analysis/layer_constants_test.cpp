@@ -1,4 +1,4 @@
-// The stiffness and thermal constants of a cylinder: the published figures
+// The stiffness and thermal constants of a cylinder: the reference figures
 // of graphite and SiC, the closed forms of special materials, and two
 // physical checks that do not restate the formulas: the stiffness is the
 // inverse of the compliance, and a cylinder free to take its thermal strain
@@ -32,10 +32,10 @@ LayerConstants constantsOf(const LayerMaterial& material) {
   return system->layerConstants[1];
 }
 
-// The published figures carry seven significant digits.
+// The reference figures carry seven significant digits.
 constexpr Real figures = 5e-7L;
 
-TEST(LayerConstants, GraphiteGivesThePublishedFigures) {
+TEST(LayerConstants, GraphiteGivesTheReferenceFigures) {
   const LayerConstants c = constantsOf(libraryMaterial('G'));
   EXPECT_TRUE(relativelyNear(c.c11, 27.30280e9L, figures));
   EXPECT_TRUE(relativelyNear(c.c12, 11.80985e9L, figures));
@@ -46,7 +46,7 @@ TEST(LayerConstants, GraphiteGivesThePublishedFigures) {
   EXPECT_TRUE(relativelyNear(c.betaZ, 2.840645e5L, figures));
 }
 
-TEST(LayerConstants, SiliconCarbideGivesThePublishedFigures) {
+TEST(LayerConstants, SiliconCarbideGivesTheReferenceFigures) {
   const LayerConstants c = constantsOf(libraryMaterial('A'));
   EXPECT_TRUE(relativelyNear(c.c11, 439.1434e9L, figures));
   EXPECT_TRUE(relativelyNear(c.c33, 439.1434e9L, figures));

@@ -188,10 +188,10 @@ TEST(SolutionProperties, NoLoadGivesNoStressAnywhere) {
   }
 }
 
-// The published figures of the default system have seven digits.
+// The reference figures of the default system have seven digits.
 constexpr Real figures = 5e-7L;
 
-TEST(SolutionProperties, DefaultSystemCooledBy1000KelvinGivesThePublishedFigures) {
+TEST(SolutionProperties, DefaultSystemCooledBy1000KelvinGivesTheReferenceFigures) {
   auto s = testing::defaultSystem({-1000, 0, 0});
   testing::analyse(*s);
   EXPECT_TRUE(testing::relativelyNear(s->solution.a[1], -6.673984e-3L, figures));

@@ -35,7 +35,7 @@ CONSTANT_KEYS = ("axial_modulus_GPa", "transverse_modulus_GPa", "nu12", "nu13",
 # ------------------------------------------------------------- problems --
 
 @dataclass
-class Spec:
+class SystemCase:
     """A problem as the texts a user types; a material is a letter or six texts.
 
     `values` overrides what the package is given for a text (a float where the
@@ -97,9 +97,9 @@ class Spec:
 
 
 COATING = ("30", "20", "0.25", "0.2", "1", "10")
-COATED_FIBRE = Spec(20, [("7", "A"), ("8", COATING), ("20", "F")], ("-800", "100", "0"))
-DEFAULT_SYSTEM = Spec(10, default=True, loads=("-1000", "0", "0"))
-TEN_CYLINDERS = Spec(30, [(str(5 * k), "ABCDEFGHIJ"[k - 1]) for k in range(1, 11)],
+COATED_FIBRE = SystemCase(20, [("7", "A"), ("8", COATING), ("20", "F")], ("-800", "100", "0"))
+DEFAULT_SYSTEM = SystemCase(10, default=True, loads=("-1000", "0", "0"))
+TEN_CYLINDERS = SystemCase(30, [(str(5 * k), "ABCDEFGHIJ"[k - 1]) for k in range(1, 11)],
                      ("-500", "0", "-50"))
 
 

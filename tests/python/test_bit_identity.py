@@ -12,7 +12,7 @@ import numpy as np
 import pytest
 
 import coaxstress as cx
-from coax_support import (COATED_FIBRE, DEFAULT_SYSTEM, TEN_CYLINDERS, Spec, csv_rows,
+from coax_support import (COATED_FIBRE, DEFAULT_SYSTEM, TEN_CYLINDERS, SystemCase, csv_rows,
                           longdouble_or_nan, result_field, result_file_fields, run_coaxstress,
                           run_coaxstudy, assert_same_reals)
 
@@ -27,14 +27,14 @@ def exact(x) -> str:
 FLOAT_TEXTS = {exact(7.1): 7.1, exact(9.25): 9.25, exact(0.19): 0.19, exact(-812.3): -812.3,
                exact(4.34): np.float64(4.34), "0.3": np.longdouble("0.3"), "20": 20,
                exact(np.float32(0.2)): np.float32(0.2)}
-FLOATS = Spec(5, [(exact(7.1), "G"),
+FLOATS = SystemCase(5, [(exact(7.1), "G"),
                   (exact(9.25), ("20", "20", exact(0.19), "0.3", exact(4.34),
                                  exact(np.float32(0.2)))),
                   ("20", "K")],
               (exact(-812.3), "0", "20"), values=FLOAT_TEXTS)
 
 # Texts the dialogue reads that a study file cannot hold as they are.
-DIALOGUE_TEXTS = Spec(4, [(".5e1", "G"), ("0007.", ("+.4e3", "400.", "0.19", ".19", "4.34",
+DIALOGUE_TEXTS = SystemCase(4, [(".5e1", "G"), ("0007.", ("+.4e3", "400.", "0.19", ".19", "4.34",
                                                      "4340E-3")), ("1E$1", "D")],
                       ("-1E$2", "+50.", "-.5"))
 
@@ -44,15 +44,15 @@ SYSTEMS = {"default": DEFAULT_SYSTEM, "coated fibre": COATED_FIBRE,
 
 @pytest.mark.parametrize("name", SYSTEMS)
 def test_result_files_print_the_arrays(name, tmp_path):
-    spec = SYSTEMS[name]
-    result = cx.solve(spec.problem())
+    case = SYSTEMS[name]
+    result = cx.solve(case.problem())
     assert result.outcome == "complete"
-    run = run_coaxstress(spec.answers("run"), tmp_path)
+    run = run_coaxstress(case.answers("run"), tmp_path)
     assert run.exit_code == 0, run.output
     assert sorted(run.files) == ["run.axi", "run.hoo", "run.rad"]
 
     cylinders, columns = result.r_um.shape
-    assert columns == spec.points + 1
+    assert columns == case.points + 1
     radii = [result_field(r) for r in result.r_um.ravel()]
     for extension, stresses in (("rad", result.sigma_r_MPa), ("hoo", result.sigma_theta_MPa),
                                 ("axi", result.sigma_z_MPa)):
@@ -64,9 +64,9 @@ def test_result_files_print_the_arrays(name, tmp_path):
 
 @pytest.mark.parametrize("name", [n for n in SYSTEMS if n != "dialogue texts"])
 def test_arrays_are_coaxstudys_exact_values(name, tmp_path):
-    spec = SYSTEMS[name]
-    result = cx.solve(spec.problem())
-    (tmp_path / "one.toml").write_text(spec.study_file())
+    case = SYSTEMS[name]
+    result = cx.solve(case.problem())
+    (tmp_path / "one.toml").write_text(case.study_file())
     done = run_coaxstudy(["one.toml", "-o", "-", "--profiles", "profiles.csv", "-j", "1"],
                          tmp_path)
     assert done.returncode == 0, done.stderr

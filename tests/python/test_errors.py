@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import coaxstress as cx
-from coax_support import COATED_FIBRE, CONSTANT_KEYS, Spec, run_coaxstress
+from coax_support import COATED_FIBRE, CONSTANT_KEYS, SystemCase, run_coaxstress
 
 
 def two(inner="7", outer="9", material="B", **loads):
@@ -160,23 +160,23 @@ def test_a_problem_cannot_change():
 
 # The analyses that do not complete, with the exit code of coaxstress for them.
 INCOMPLETE = [
-    ("singular", 1, Spec(3, [("1", ("0.25", "2", "0.5", "0.5", "1", "1")),
+    ("singular", 1, SystemCase(3, [("1", ("0.25", "2", "0.5", "0.5", "1", "1")),
                              ("2", ("0.5", "0", "0.25", "0.25", "1", "1"))], ("-100", "0", "0"))),
-    ("division_by_zero", 200, Spec(3, [("7", ("400", "400", "0.5", "0.5", "4", "4")),
+    ("division_by_zero", 200, SystemCase(3, [("7", ("400", "400", "0.5", "0.5", "4", "4")),
                                        ("9", "A")], ("-100", "10", "0"))),
-    ("invalid_operation", 207, Spec(3, [("7", ("0", "0", "0", "0", "0", "0")), ("9", "A")],
+    ("invalid_operation", 207, SystemCase(3, [("7", ("0", "0", "0", "0", "0", "0")), ("9", "A")],
                                     ("-100", "10", "0"))),
 ]
 
 
-@pytest.mark.parametrize("outcome,exit_code,spec", INCOMPLETE, ids=[c[0] for c in INCOMPLETE])
-def test_an_incomplete_analysis_is_the_outcome_coaxstress_ends_with(outcome, exit_code, spec,
+@pytest.mark.parametrize("outcome,exit_code,case", INCOMPLETE, ids=[c[0] for c in INCOMPLETE])
+def test_an_incomplete_analysis_is_the_outcome_coaxstress_ends_with(outcome, exit_code, case,
                                                                     tmp_path):
-    result = cx.solve(spec.problem())
+    result = cx.solve(case.problem())
     assert result.outcome == outcome and not result.complete
-    assert result.r_um.shape == result.sigma_z_MPa.shape == (0, spec.points + 1)
+    assert result.r_um.shape == result.sigma_z_MPa.shape == (0, case.points + 1)
     assert result.quantities == {}
-    run = run_coaxstress(spec.answers("run") + "\n", tmp_path)
+    run = run_coaxstress(case.answers("run") + "\n", tmp_path)
     assert run.exit_code == exit_code, run.output
     assert run.files == {}
     if outcome == "singular":

@@ -44,18 +44,18 @@ STUDIES = {
 
 
 def run_from_python(name, **options):
-    spec, vary, _ = STUDIES[name]
+    case, vary, _ = STUDIES[name]
     if vary is None:
-        return cx.study(spec.problem(), seek={"vary": RADIUS, "between": ["7.1", "19"],
+        return cx.study(case.problem(), seek={"vary": RADIUS, "between": ["7.1", "19"],
                                               "quantity": "interface_1_sigma_r_MPa",
                                               "target": -250}, **options)
-    return cx.study(spec.problem(), vary, **options)
+    return cx.study(case.problem(), vary, **options)
 
 
 def coaxstudy_rows(name, directory):
-    spec, _, tail = STUDIES[name]
+    case, _, tail = STUDIES[name]
     path = directory / "study.toml"
-    path.write_text(spec.study_file(tail))
+    path.write_text(case.study_file(tail))
     done = run_coaxstudy([str(path), "-o", "-", "-j", "2"], directory)
     assert done.returncode == 0, done.stderr
     return path, csv_rows(done.stdout)
