@@ -16,7 +16,6 @@ namespace {
 
 using resultfile::Table;
 
-
 using ResultFiles = std::array<ResultFileSink, resultfile::tables.size()>;
 
 std::string askPrefix(Console& console) {
@@ -38,16 +37,12 @@ const StressTables::Table& stressTable(const CylinderSystem& system, Table table
   return system.stresses.sigmaz;
 }
 
-// Point d of cylinder i, in microns; the centre of the core is printed at 0.
-Real printedRadius(const CylinderSystem& system, int i, int d) {
-  return sampleRadiusMicrons(system, i, d);
-}
-
 void writeDataLines(const CylinderSystem& system, ResultFiles& files) {
   for (int i = 1; i <= system.cylinderCount; ++i) {
     for (int d = 0; d <= system.pointCount; ++d) {
-      // One radius for all three files, formed once.
-      const RealText radiusField = resultfile::numberField(printedRadius(system, i, d));
+      // One radius for all three files, formed once; the centre of the core
+      // is printed at 0.
+      const RealText radiusField = resultfile::numberField(sampleRadiusMicrons(system, i, d));
       for (std::size_t k = 0; k < files.size(); ++k) {
         const Real stress = stressTable(system, resultfile::tables[k])[static_cast<std::size_t>(i)]
                                                                       [static_cast<std::size_t>(d)];

@@ -112,9 +112,6 @@ Profiles profilesOf(const coax::CylinderSystem& system) {
   return out;
 }
 
-int cylinderCountOf(const coax::study::Problem& problem) {
-  return problem.defaultSystem ? 2 : static_cast<int>(problem.cylinders.size());
-}
 
 // The base problem of a study solved: (outcome, r, sigma_r, sigma_theta,
 // sigma_z, quantities); an incomplete analysis gives arrays with no rows and
@@ -155,7 +152,7 @@ py::tuple summarise(const Study& written, int threads) {
   }
   const auto rows = static_cast<py::ssize_t>(summaries.size());
   const auto columns = static_cast<py::ssize_t>(
-      coax::study::quantityNames(cylinderCountOf(study.base)).size());
+      coax::study::quantityNames(coax::study::cylinderCountOf(study.base)).size());
   py::array_t<std::uint8_t> outcomes(rows);
   py::array_t<long double, py::array::f_style> quantities({rows, columns});
   auto codes = outcomes.mutable_unchecked<1>();
@@ -194,7 +191,7 @@ PYBIND11_MODULE(_core, module) {
 
   py::class_<Study>(module, "Study")
       .def_property_readonly("cylinder_count",
-                             [](const Study& study) { return cylinderCountOf(study.base); })
+                             [](const Study& study) { return coax::study::cylinderCountOf(study.base); })
       .def_property_readonly("points", [](const Study& study) { return study.base.points; });
 
   module.def("parse_study", &coax::study::parseStudy, py::arg("text"), py::arg("file_name"),

@@ -40,4 +40,9 @@ struct Problem {
   WrittenNumber radialStressMPa{"0", 0};
 };
 
+// How many cylinders the problem has (the default system has 2).
+inline int cylinderCountOf(const Problem& problem) {
+  return problem.defaultSystem ? 2 : static_cast<int>(problem.cylinders.size());
+}
+
 }  // namespace coax::study

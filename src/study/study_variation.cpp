@@ -2,6 +2,7 @@
 // variant's radii increase.
 #include <algorithm>
 
+#include "input/problem_definition.h"
 #include "study/decimal_range.h"
 #include "study/parameter_key.h"
 #include "study/quantity_names.h"
@@ -13,12 +14,6 @@ namespace {
 
 constexpr std::int64_t largestRangeCount = 1000000;
 constexpr std::size_t mostVariants = 1000000000;
-// The dialogue's conversion of a radius answer to metres.
-constexpr Real micrometre = 1e-6L;
-
-int cylinderCount(const Problem& problem) {
-  return problem.defaultSystem ? 2 : static_cast<int>(problem.cylinders.size());
-}
 
 ParameterKey checkedKey(const StudyReader& reader, std::string_view key,
                         const toml::source_region& where, const Problem& base) {
@@ -38,9 +33,9 @@ ParameterKey checkedKey(const StudyReader& reader, std::string_view key,
                 "cylinders out (materials \"G\" and \"A\") to vary " +
                     quoted);
   }
-  if (parsed->cylinder > cylinderCount(base)) {
+  if (parsed->cylinder > cylinderCountOf(base)) {
     reader.fail(where,
-                quoted + ": the study has " + std::to_string(cylinderCount(base)) + " cylinders");
+                quoted + ": the study has " + std::to_string(cylinderCountOf(base)) + " cylinders");
   }
   return *parsed;
 }
@@ -162,7 +157,7 @@ GoalSeek readSeek(const StudyReader& reader, const toml::table& seek, const Prob
   }
   const toml::node& quantity = reader.required(seek, "quantity", "[seek] has no quantity");
   goal.quantity = reader.string(quantity, "quantity");
-  const std::vector<std::string> names = quantityNames(cylinderCount(base));
+  const std::vector<std::string> names = quantityNames(cylinderCountOf(base));
   if (std::find(names.begin(), names.end(), goal.quantity) == names.end()) {
     reader.fail(quantity.source(), "unknown quantity \"" + goal.quantity + "\"");
   }
@@ -211,9 +206,10 @@ RadiusRange radiusRange(const StudyReader& reader, const toml::table& root, cons
 void checkRadii(const StudyReader& reader, const toml::table& root, const Study& study) {
   if (study.base.defaultSystem) return;
   RadiusRange inner{{"0", 0}, {"0", 0}, {}, false};
-  for (int cylinder = 1; cylinder <= cylinderCount(study.base); ++cylinder) {
+  for (int cylinder = 1; cylinder <= cylinderCountOf(study.base); ++cylinder) {
     const RadiusRange outer = radiusRange(reader, root, study, cylinder);
-    if (!(outer.lowest.value * micrometre > inner.highest.value * micrometre)) {
+    // Compared in metres, after the dialogue's own conversion.
+    if (!(radiusFromMicrons(outer.lowest.value) > radiusFromMicrons(inner.highest.value))) {
       std::string message = "the outer radius of cylinder " + std::to_string(cylinder) + " (" +
                             outer.lowest.text + " um) must be greater than ";
       message += cylinder == 1 ? "0"

@@ -16,10 +16,6 @@ namespace {
 constexpr Real relativeWidth = 1e-15L;
 constexpr std::uintmax_t iterationLimit = 400;
 
-int cylinderCountOf(const Problem& problem) {
-  return problem.defaultSystem ? 2 : static_cast<int>(problem.cylinders.size());
-}
-
 [[noreturn]] void refuse(const Study& study, const std::string& message) {
   const GoalSeek& seek = *study.seek;
   throw StudyError(study.fileName + ":" + std::to_string(seek.location.line) + ":" +

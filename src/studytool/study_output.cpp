@@ -31,10 +31,6 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-int cylinderCountOf(const Problem& problem) {
-  return problem.defaultSystem ? 2 : static_cast<int>(problem.cylinders.size());
-}
-
 std::string summaryHeader(const Study& study) {
   std::string header = "variant";
   for (const VariedParameter& varied : study.varied) appendField(header, varied.key);

@@ -19,8 +19,6 @@ namespace coax::study {
 inline constexpr std::string_view profileHeader =
     "variant,cylinder,point,r_um,sigma_r_MPa,sigma_theta_MPa,sigma_z_MPa\n";
 
-int cylinderCountOf(const Problem& problem);
-
 // variant, the varied keys, outcome, then the quantity names.
 std::string summaryHeader(const Study& study);
 
