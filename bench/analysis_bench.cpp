@@ -1,16 +1,18 @@
 // The analysis of one problem (the five steps of runAnalysis) in process,
-// on the systems of the example answer files.
+// on the systems of the example answer files: as coaxstress runs it, with
+// the traps on, and as the library runs it, faults told by the flags.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "analysis/analysis.h"
+#include "app/arithmetic_guard.h"
 #include "app/run_program.h"
 #include "example_answers.h"
 #include "input/problem_definition.h"
 #include "model/cylinder_system.h"
-#include "analysis/arithmetic_guard.h"
 #include "textio/console.h"
 #include "textio/text_stream.h"
 
@@ -69,6 +71,43 @@ void analyseExample(benchmark::State& state, const std::string& name) {
   state.counters["cylinders"] = system->cylinderCount;
   state.counters["points"] = system->pointCount;
 }
+
+// The library's analysis (as studies and the Python package run it): masked,
+// the flags read after it, and for a fault of several kinds a run again in
+// checked arithmetic up to the step that faulted. Each system is an
+// example's with one change.
+enum class Change { none, coreDividesByZero, loadOverflows };
+
+void libraryAnalysis(benchmark::State& state, const std::string& name, Change change) {
+  auto system = std::make_unique<CylinderSystem>();
+  if (!defineFromExample(name, *system)) {
+    state.SkipWithError("example answer file not readable");
+    return;
+  }
+  if (change == Change::coreDividesByZero) system->layers[1].axialModulus = 0;  // g = x / 0
+  if (change == Change::loadOverflows) system->loadCase.temperatureChange = 1e4930L;
+  const Outcome expected = change == Change::coreDividesByZero ? Outcome::divisionByZero
+                           : change == Change::loadOverflows   ? Outcome::overflow
+                                                               : Outcome::complete;
+  if (analyse(*system).outcome != expected) {
+    state.SkipWithError("the system does not end as expected");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(analyse(*system));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_CAPTURE(libraryAnalysis, default_system, std::string("default_system.txt"), Change::none);
+BENCHMARK_CAPTURE(libraryAnalysis, ten_cylinders, std::string("ten_cylinders.txt"), Change::none);
+BENCHMARK_CAPTURE(libraryAnalysis, default_system_core_divides_by_zero,
+                  std::string("default_system.txt"), Change::coreDividesByZero);
+BENCHMARK_CAPTURE(libraryAnalysis, ten_cylinders_core_divides_by_zero,
+                  std::string("ten_cylinders.txt"), Change::coreDividesByZero);
+BENCHMARK_CAPTURE(libraryAnalysis, ten_cylinders_load_overflows, std::string("ten_cylinders.txt"),
+                  Change::loadOverflows);
 
 BENCHMARK_CAPTURE(analyseExample, default_system, std::string("default_system.txt"));
 BENCHMARK_CAPTURE(analyseExample, coated_fibre, std::string("coated_fibre.txt"));

@@ -4,17 +4,17 @@
 //
 // Each iteration starts, one after the other and in alternating order,
 // coaxstress with the answer file on standard input, the trivial program
-// (which does nothing) and the iostream program (which only starts the C++
-// streams), both linked as coaxstress is; every start is a fork, exec and wait with standard output going to
-// /dev/null. With fresh files each iteration runs in a new, empty
-// directory, so coaxstress creates its three files; with the files present
-// all iterations share one directory, so each run replaces the files of the
-// run before, as a script that re-runs a case does. The reported time is
-// that of coaxstress; the
-// counters hold the medians of all three, their ratios and the peak
-// resident set sizes (ru_maxrss: on Linux the larger of the forked image
-// before exec and the program after it, so it is the program's own peak
-// as long as this benchmark's forked pages stay below it).
+// (which does nothing), the iostream program (which only starts the C++
+// streams) and the example's transcript program (which writes what the run
+// writes and creates its three files with the same bytes, its own directory
+// beside coaxstress's), all linked as coaxstress is; every start is a fork, exec and wait with
+// standard output going to /dev/null. With fresh files each iteration runs in a new, empty
+// directory, so coaxstress creates its three files; with the files present all iterations share one
+// directory, so each run replaces the files of the run before, as a script that re-runs a case
+// does. The reported time is that of coaxstress; the counters hold the medians of all three, their
+// ratios and the peak resident set sizes (ru_maxrss: on Linux the larger of the forked image before
+// exec and the program after it, so it is the program's own peak as long as this benchmark's forked
+// pages stay below it).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -27,6 +27,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,22 +98,31 @@ class ScratchRoot {
   ScratchRoot& operator=(const ScratchRoot&) = delete;
 
   bool valid() const { return !root_.empty(); }
-  fs::path fresh(std::size_t iteration) const {
-    fs::path directory = root_ / std::to_string(iteration);
+  fs::path fresh(std::size_t iteration, const std::string& suffix = "") const {
+    fs::path directory = root_ / (std::to_string(iteration) + suffix);
     fs::create_directory(directory);
     return directory;
   }
-  const fs::path& shared() const { return root_; }
+  // The directories that the runs share when the files are present: one
+  // for coaxstress, one beside it for the transcript program.
+  fs::path shared() const { return sharedDirectory("run"); }
+  fs::path sharedBeside() const { return sharedDirectory("transcript"); }
 
  private:
+  fs::path sharedDirectory(const char* name) const {
+    fs::path directory = root_ / name;
+    fs::create_directory(directory);
+    return directory;
+  }
+
   fs::path root_;
 };
 
-enum Program { coaxstress, trivial, iostreamStart, programCount };
+enum Program { coaxstress, trivial, iostreamStart, transcript, programCount };
 
 // COAXBENCH_PROGRAM names another build of coaxstress to measure in its
 // place, such as one of an older commit.
-const char* programPath(Program program) {
+std::string programPath(Program program, const std::string& example) {
   switch (program) {
     case coaxstress: {
       const char* other = std::getenv("COAXBENCH_PROGRAM");
@@ -119,17 +130,38 @@ const char* programPath(Program program) {
     }
     case trivial:
       return TRIVIAL_PROGRAM;
+    case transcript:
+      return std::string(TRANSCRIPT_PROGRAMS_DIR) + "/transcript_" + example;
     default:
       return IOSTREAM_PROGRAM;
   }
 }
 
-// The order of the starts in an iteration alternates, so that neither
-// program always runs right after the other.
+// The order of the starts in an iteration alternates, so that no program
+// always runs right after another.
 constexpr std::array<std::array<Program, programCount>, 2> startOrders{{
-    {coaxstress, trivial, iostreamStart},
-    {iostreamStart, trivial, coaxstress},
+    {coaxstress, trivial, iostreamStart, transcript},
+    {transcript, iostreamStart, trivial, coaxstress},
 }};
+
+std::string bytesOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Whether two directories hold the same files with the same bytes.
+bool sameFiles(const fs::path& a, const fs::path& b) {
+  std::size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(a)) {
+    const fs::path other = b / entry.path().filename();
+    if (!fs::exists(other) || bytesOf(entry.path()) != bytesOf(other)) return false;
+    ++count;
+  }
+  return count == static_cast<std::size_t>(
+                      std::distance(fs::directory_iterator(b), fs::directory_iterator()));
+}
 
 bool leftThreeResultFiles(const fs::path& directory) {
   return std::distance(fs::directory_iterator(directory), fs::directory_iterator()) == 3;
@@ -138,7 +170,7 @@ bool leftThreeResultFiles(const fs::path& directory) {
 enum class ResultFiles { fresh, present };
 
 void runExample(benchmark::State& state, const std::string& name, ResultFiles files) {
-  const std::string input = examplePath(name);
+  const std::string input = examplePath(name + ".txt");
   if (::access(input.c_str(), R_OK) != 0) {
     state.SkipWithError("example answer file not readable");
     return;
@@ -149,8 +181,13 @@ void runExample(benchmark::State& state, const std::string& name, ResultFiles fi
     return;
   }
 
-  // The run that leaves the files the measured runs replace.
-  if (files == ResultFiles::present && !runChild(programPath(coaxstress), scratch.shared(), input).exitedWithZero) {
+  std::array<std::string, programCount> paths;
+  for (int p = 0; p < programCount; ++p) paths[p] = programPath(static_cast<Program>(p), name);
+  // The runs that leave the files the measured runs replace; the transcript
+  // program's files are the run's.
+  if (files == ResultFiles::present &&
+      (!runChild(paths[coaxstress].c_str(), scratch.shared(), input).exitedWithZero ||
+       !runChild(paths[transcript].c_str(), scratch.sharedBeside(), input).exitedWithZero)) {
     state.SkipWithError("the first run did not end with exit code 0");
     return;
   }
@@ -159,9 +196,13 @@ void runExample(benchmark::State& state, const std::string& name, ResultFiles fi
   std::array<long, programCount> peakResidentKiB{};
   std::size_t iteration = 0;
   for (auto _ : state) {
-    const fs::path directory = files == ResultFiles::fresh ? scratch.fresh(iteration) : scratch.shared();
+    const fs::path directory =
+        files == ResultFiles::fresh ? scratch.fresh(iteration) : scratch.shared();
+    const fs::path beside = files == ResultFiles::fresh ? scratch.fresh(iteration, "-transcript")
+                                                        : scratch.sharedBeside();
     for (const Program program : startOrders[iteration % 2]) {
-      const ChildRun run = runChild(programPath(program), directory, input);
+      const ChildRun run =
+          runChild(paths[program].c_str(), program == transcript ? beside : directory, input);
       if (!run.exitedWithZero) {
         state.SkipWithError("a program did not end with exit code 0");
         return;
@@ -173,10 +214,15 @@ void runExample(benchmark::State& state, const std::string& name, ResultFiles fi
       state.SkipWithError("the run did not leave its three result files");
       return;
     }
+    if (iteration == 0 && !sameFiles(directory, beside)) {
+      state.SkipWithError("the transcript program's files are not the run's");
+      return;
+    }
     state.SetIterationTime(seconds[coaxstress].back());
     if (files == ResultFiles::fresh) {
       std::error_code ignored;
       fs::remove_all(directory, ignored);
+      fs::remove_all(beside, ignored);
     }
     ++iteration;
   }
@@ -184,11 +230,14 @@ void runExample(benchmark::State& state, const std::string& name, ResultFiles fi
   const double run = median(seconds[coaxstress]);
   const double nothing = median(seconds[trivial]);
   const double streams = median(seconds[iostreamStart]);
+  const double limit = median(seconds[transcript]);
   state.counters["run_us"] = run * 1e6;
   state.counters["trivial_us"] = nothing * 1e6;
   state.counters["iostream_us"] = streams * 1e6;
   state.counters["ratio"] = run / nothing;
   state.counters["ratio_iostream"] = run / streams;
+  state.counters["transcript_us"] = limit * 1e6;
+  state.counters["ratio_transcript"] = run / limit;
   state.counters["run_maxrss_KiB"] = static_cast<double>(peakResidentKiB[coaxstress]);
   state.counters["trivial_maxrss_KiB"] = static_cast<double>(peakResidentKiB[trivial]);
 }
@@ -198,8 +247,10 @@ constexpr int startsPerProgram = 2000;
 // runExample/<example>_fresh and runExample/<example>_present.
 const bool registered = [] {
   for (const std::string example : {"default_system", "coated_fibre", "ten_cylinders"}) {
-    for (const auto& [files, label] : {std::pair{ResultFiles::fresh, "fresh"}, std::pair{ResultFiles::present, "present"}}) {
-      benchmark::RegisterBenchmark(("runExample/" + example + "_" + label).c_str(), runExample, example + ".txt", files)
+    for (const auto& [files, label] :
+         {std::pair{ResultFiles::fresh, "fresh"}, std::pair{ResultFiles::present, "present"}}) {
+      benchmark::RegisterBenchmark(("runExample/" + example + "_" + label).c_str(), runExample,
+                                   example, files)
           ->UseManualTime()
           ->Iterations(startsPerProgram)
           ->Unit(benchmark::kMicrosecond);

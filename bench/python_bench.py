@@ -10,6 +10,12 @@ temperature change from -1500 to 0 K in 20 000 steps, 0 and 100 MPa axial:
 - study() on one thread and on all cores;
 - coaxstudy -j 1 and on all cores, study file in, summary CSV out.
 
+Then Python threads that each loop over solve(), 1 and 8 of them, on the
+default problem (10 points, cooled by 1000 K) and on the ten cylinders of
+examples/ten_cylinders.txt: the solves per second of 8 threads against one
+(the targets: at least 3x and 5x), beside study() on 1 and 8 threads for the
+same problems, what the machine gives the analysis on 8 threads.
+
 Not a test: run it by hand on a quiet machine.
 
     cmake --build --preset default
@@ -21,6 +27,7 @@ import os
 import statistics
 import subprocess
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -46,8 +53,8 @@ def median_rate(measure, repetitions):
 def variant_inputs(count):
     """The first `count` variants' (temperature change, axial stress) texts."""
     table = cx.study(cx.Problem.default(10), VARY)
-    return list(zip(table["loads.temperature_change_K"][:count],
-                    table["loads.axial_stress_MPa"][:count]))
+    return list(zip(table.texts["loads.temperature_change_K"][:count],
+                    table.texts["loads.axial_stress_MPa"][:count]))
 
 
 def solve_loop(inputs):
@@ -89,13 +96,69 @@ def coaxstudy_run(program, threads, directory):
     return VARIANTS, time.perf_counter() - start
 
 
+def ten_cylinders():
+    return cx.Problem(30, [cx.Cylinder(str(5 * k), "ABCDEFGHIJ"[k - 1]) for k in range(1, 11)],
+                      temperature_change_K=-500, radial_stress_MPa=-50)
+
+
+def threads_solving(problem, threads, calls):
+    """`threads` Python threads, each solving `problem` `calls` times."""
+    start_line = threading.Barrier(threads + 1)
+
+    def loop():
+        start_line.wait()
+        for _ in range(calls):
+            cx.solve(problem)
+
+    pool = [threading.Thread(target=loop) for _ in range(threads)]
+    for thread in pool:
+        thread.start()
+    start_line.wait()
+    start = time.perf_counter()
+    for thread in pool:
+        thread.join()
+    return threads * calls, time.perf_counter() - start
+
+
+def study_of(problem, threads, variants):
+    """study() of `variants` variants of `problem` that differ in the axial
+    stress alone, so each is the problem solved once more."""
+    vary = {"loads.axial_stress_MPa": {"from": 0, "to": 1, "count": variants}}
+    start = time.perf_counter()
+    cx.study(problem, vary, threads=threads)
+    return variants, time.perf_counter() - start
+
+
+def thread_scaling(repetitions, seconds):
+    """Per problem: solves per second on 1 and 8 threads, and their ratio."""
+    print(f"\n{'solve() on Python threads':42} {'1 thread /s':>12} {'8 threads /s':>13} "
+          f"{'ratio':>6} {'target':>7} {'study() ratio':>14}")
+    for name, problem, target in (("default problem", cx.Problem.default(
+            10, temperature_change_K=-1000), 3), ("ten cylinders", ten_cylinders(), 5)):
+        calls, spent = threads_solving(problem, 1, 200)
+        calls = max(1, int(calls / spent * seconds))  # a loop of about `seconds` on one thread
+        one = median_rate(lambda: threads_solving(problem, 1, calls), repetitions)
+        eight = median_rate(lambda: threads_solving(problem, 8, calls), repetitions)
+        study_one = median_rate(lambda: study_of(problem, 1, calls), repetitions)
+        study_eight = median_rate(lambda: study_of(problem, 8, 8 * calls), repetitions)
+        print(f"{name:42} {one:12.0f} {eight:13.0f} {eight / one:5.2f}x {target:6}x "
+              f"{study_eight / study_one:13.2f}x")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("build", type=Path, help="the build tree with coaxstress and coaxstudy")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--loop", type=int, default=4000, help="variants per solve() loop")
     parser.add_argument("--runs", type=int, default=500, help="coaxstress runs per repetition")
+    parser.add_argument("--threads-only", action="store_true",
+                        help="only solve() on Python threads")
+    parser.add_argument("--seconds", type=float, default=1.0,
+                        help="length of a one-thread solve() loop")
     options = parser.parse_args()
+    if options.threads_only:
+        thread_scaling(options.repetitions, options.seconds)
+        return
     coaxstress = str((options.build / "coaxstress").resolve())
     coaxstudy = str((options.build / "coaxstudy").resolve())
     cores = os.cpu_count()
@@ -124,6 +187,7 @@ def main():
         print(f"{name:42} {rate:12.0f} {rate / process:13.1f}x {rate / one_thread:17.2f}x")
     print(f"study() per thread on {cores} threads: "
           f"{rates[f'study(), {cores} threads'] / cores / one_thread:.2f} of coaxstudy -j 1")
+    thread_scaling(r, options.seconds)
 
 
 if __name__ == "__main__":

@@ -85,8 +85,9 @@ void studyRun(benchmark::State& state, const std::string& study, double variants
   const bool files = state.range(2) != 0;
   Scratch scratch;
   std::ofstream(scratch.path / "study.toml") << study;
-  std::vector<std::string> argv = {COAXSTUDY_EXECUTABLE, "study.toml", "-j", std::to_string(threads),
-                                   "-o", files ? "study.csv" : "/dev/null"};
+  std::vector<std::string> argv = {
+      COAXSTUDY_EXECUTABLE,    "study.toml", "-j",
+      std::to_string(threads), "-o",         files ? "study.csv" : "/dev/null"};
   if (profiles) argv.insert(argv.end(), {"--profiles", files ? "profiles.csv" : "/dev/null"});
   for (auto _ : state) {
     const double seconds = runProcess(argv, scratch.path, "");
@@ -98,8 +99,8 @@ void studyRun(benchmark::State& state, const std::string& study, double variants
   }
   state.counters["threads"] = threads;
   state.counters["files"] = files ? 1 : 0;
-  state.counters["variants_per_s"] =
-      benchmark::Counter(variants * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["variants_per_s"] = benchmark::Counter(
+      variants * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_StudyTwoCylinders(benchmark::State& state) { studyRun(state, twoCylinderStudy, 400000); }
@@ -153,8 +154,14 @@ BENCHMARK(BM_StudyTenCylinders)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoaxstressPerVariantTwoCylinders)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CoaxstressPerVariantTenCylinders)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoaxstressPerVariantTwoCylinders)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoaxstressPerVariantTenCylinders)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace coax::bench

@@ -41,10 +41,10 @@ def main(output: str) -> None:
         "cylinder.2.outer_radius_um": {"from": "7.1", "to": "12", "count": 50}})
     figure, (interfaces, matrix) = plt.subplots(2, 1, sharex=True, figsize=(7, 7))
     for temperature, style in zip(TEMPERATURE_CHANGES_K, ("-", "--")):
-        rows = table["loads.temperature_change_K"] == temperature
+        rows = table.texts["loads.temperature_change_K"] == temperature
         # The stresses are extended reals; matplotlib draws doubles.
-        thickness = table["cylinder.2.outer_radius_um"][rows].astype(np.longdouble)
-        thickness = (thickness - FIBRE_RADIUS_UM).astype(float)
+        thickness = table["cylinder.2.outer_radius_um"][rows] - np.longdouble(FIBRE_RADIUS_UM)
+        thickness = thickness.astype(float)
         label = f"ΔT = {temperature} K"
         interfaces.plot(thickness, table["interface_1_sigma_r_MPa"][rows].astype(float), style,
                         color="tab:blue", label=f"fibre/coating, {label}")

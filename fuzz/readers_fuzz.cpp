@@ -13,9 +13,9 @@
 #include <string>
 
 #include "exact_value.h"
-#include "textio/answer_reader.h"
+#include "numbers/number_syntax.h"
 #include "run_stopped.h"
-#include "textio/number_syntax.h"
+#include "textio/answer_reader.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ ExactValue powerOfTwo(std::uint64_t factor, int twos) {
 void checkReal(const std::string& text, const std::optional<long double>& result) {
   static const std::regex form(R"(([+-]?)([0-9]*)(\.([0-9]*))?([eE](.*))?)");
   std::smatch parts;
-  const bool matches = std::regex_match(text, parts, form) &&
-                       (parts[2].length() > 0 || parts[3].matched);
+  const bool matches =
+      std::regex_match(text, parts, form) && (parts[2].length() > 0 || parts[3].matched);
   std::optional<std::int32_t> exponent = 0;
   if (matches && parts[5].matched) exponent = referenceWhole(parts[6].str());
   if (!matches || !exponent || *exponent < -4998 || *exponent > 4998) {
@@ -152,7 +152,8 @@ void readStream(const std::string& bytes, unsigned selector) {
           if (!field.empty()) {
             const auto reference = referenceWhole(field);
             check(reference.has_value());
-            check(answer.value == static_cast<std::int16_t>(static_cast<std::uint16_t>(*reference)));
+            check(answer.value ==
+                  static_cast<std::int16_t>(static_cast<std::uint16_t>(*reference)));
           }
           exhausted = answer.inputExhausted;
           break;

@@ -3,8 +3,8 @@
 // exit codes and leave the process fit for the next one. The result files
 // are created inside a private root, so no typed prefix can reach anything
 // outside it.
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "analysis/arithmetic_guard.h"
+#include "app/arithmetic_guard.h"
 #include "app/run_program.h"
 #include "result_file_root.h"
 #include "run_stopped.h"
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       code = stop.exitCode;
     }
   };
-  if (const auto fault = coax::runGuarded(run)) code = fault->exitCode;
+  if (const auto fault = coax::runGuarded(run)) code = coax::exitCodeOf(fault->outcome);
   check(exitCodes.count(code) == 1);
   check(out.text().starts_with("Stress distributions in a set of Coaxial Cylinders\r\n"));
   clearJail();

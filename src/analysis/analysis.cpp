@@ -1,77 +1,89 @@
 #include "analysis/analysis.h"
 
-#include "analysis/arithmetic_guard.h"
+#include <type_traits>
+
+#include "analysis/checked_real.h"
 #include "analysis/equation_assembly.h"
+#include "analysis/fault_flags.h"
 #include "analysis/layer_constants.h"
 #include "analysis/linear_solver.h"
+#include "analysis/processed_analysis.h"
 #include "analysis/stress_evaluation.h"
-#include "textio/exit_codes.h"
 
 namespace coax {
 namespace {
 
-Outcome outcomeOfFault(int exitCode) {
-  switch (exitCode) {
-    case exitcode::divisionByZero:
-      return Outcome::divisionByZero;
-    case exitcode::floatingOverflow:
-      return Outcome::overflow;
-    default:
-      return Outcome::invalidOperation;
+// In checked arithmetic the steps after a fault need not run: the first
+// fault is known.
+template <typename Number>
+bool goOn() {
+  if constexpr (std::is_same_v<Number, CheckedReal>) {
+    return !faultSeen();
+  } else {
+    return true;
   }
 }
 
-AnalysisOutcome runSteps(CylinderSystem& system, bool withStresses) {
+template <typename Number>
+bool runSteps(CylinderSystem& system, bool withStresses) {
+  if (system.processing.active) return analyseProcessed<Number>(system, withStresses);
+  clearEquations(system);
+  computeLayerConstants<Number>(system);
+  if (!goOn<Number>()) return false;
+  assembleEquations<Number>(system);
+  if (!goOn<Number>()) return false;
+  const bool solved = solveEquations<Number>(system);
+  if (solved && withStresses && goOn<Number>()) evaluateStresses<Number>(system);
+  return solved;
+}
+
+// A masked fault gives an infinity or a NaN and the analysis goes on, which
+// is why one fault usually brings others (a division by zero makes an
+// infinity, and infinity minus infinity is invalid). One kind raised is
+// therefore the first fault; with more than one, the analysis runs again in
+// checked arithmetic, which sees each operation's faults as it happens.
+AnalysisOutcome analyseMasked(CylinderSystem& system, bool withStresses) {
   bool solved = false;
-  auto steps = [&system, &solved, withStresses] {
-    clearEquations(system);
-    computeLayerConstants(system);
-    assembleEquations(system);
-    solved = solveEquations(system);
-    if (solved && withStresses) evaluateStresses(system);
-  };
-  if (const auto fault = runGuarded(steps)) {
-    return AnalysisOutcome{outcomeOfFault(fault->exitCode), fault->address};
-  }
-  return AnalysisOutcome{solved ? Outcome::complete : Outcome::singular, 0};
+  auto steps = [&system, &solved, withStresses] { solved = runSteps<Real>(system, withStresses); };
+  const RaisedFaults raised = runMasked(steps);
+  if (!raised.any()) return AnalysisOutcome{solved ? Outcome::complete : Outcome::singular};
+  if (const auto only = raised.onlyKind()) return AnalysisOutcome{*only};
+  auto checkedSteps = [&system, withStresses] { runSteps<CheckedReal>(system, withStresses); };
+  const auto first = firstFaultIn(checkedSteps);
+  // The checked steps perform the very operations of the first run, so they
+  // meet its faults; should one ever pass unseen, the invalid operation
+  // stands for the several the flags showed.
+  return AnalysisOutcome{first.value_or(Outcome::invalidOperation)};
 }
 
 }  // namespace
 
-AnalysisOutcome analyse(CylinderSystem& system) { return runSteps(system, true); }
+AnalysisOutcome analyse(CylinderSystem& system) { return analyseMasked(system, true); }
 
-AnalysisOutcome solveDisplacements(CylinderSystem& system) { return runSteps(system, false); }
+AnalysisOutcome solveDisplacements(CylinderSystem& system) { return analyseMasked(system, false); }
 
-int exitCodeOf(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::complete:
-      return exitcode::success;
-    case Outcome::singular:
-      return exitcode::singularSystem;
-    case Outcome::divisionByZero:
-      return exitcode::divisionByZero;
-    case Outcome::overflow:
-      return exitcode::floatingOverflow;
-    case Outcome::invalidOperation:
-      break;
-  }
-  return exitcode::invalidOperation;
-}
+bool solveAndEvaluate(CylinderSystem& system) { return runSteps<Real>(system, true); }
 
-std::string_view outcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::complete:
-      return "complete";
-    case Outcome::singular:
-      return "singular";
-    case Outcome::divisionByZero:
-      return "division_by_zero";
-    case Outcome::overflow:
-      return "overflow";
-    case Outcome::invalidOperation:
-      break;
-  }
-  return "invalid_operation";
+std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
+                                  ExtraColumns& extra, SampledEnds* ends) {
+  bool solved = false;
+  auto steps = [&] {
+    clearEquations(system);
+    computeLayerConstants<Real>(system);
+    assembleEquations<Real>(system);
+    extra.count = static_cast<int>(loads.size());
+    for (int c = 0; c < extra.count; ++c) {
+      assembleRightHandSide<Real>(system, loads[static_cast<std::size_t>(c)], extra, c);
+    }
+    solved = extra.count == 0 ? solveEquations<Real>(system) : solveEquations<Real>(system, extra);
+    if (solved && ends) {
+      evaluateStressEnds(system, *ends);
+    } else if (solved) {
+      evaluateStresses<Real>(system);
+    }
+  };
+  if (runMasked(steps).any()) return std::nullopt;
+  return solved;
 }
 
 }  // namespace coax

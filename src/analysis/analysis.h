@@ -3,33 +3,46 @@
 // model, so analyses run at the same time on any number of threads.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include <optional>
+#include <span>
 
+#include "analysis/linear_solver.h"
+#include "analysis/outcome.h"
+#include "analysis/stress_evaluation.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
 
-enum class Outcome { complete, singular, divisionByZero, overflow, invalidOperation };
-
 struct AnalysisOutcome {
   Outcome outcome = Outcome::complete;
-  std::uintptr_t faultAddress = 0;  // for an arithmetic fault: where it was reported
 };
 
 // Clears and fills the equations, solves them and evaluates the stresses of
-// the inputs in `system` (counts, radii, layers, load case). Arithmetic faults
-// are trapped whatever the caller's floating-point environment.
+// the inputs in `system` (counts, radii, layers, load case). An arithmetic
+// fault ends the analysis as it would end coaxstress: the first fault wins,
+// whatever the caller's floating-point environment and signal handlers. The
+// faults are told by the status flags, without a signal handler (see
+// fault_flags.h), and the caller's environment is left as it was.
 AnalysisOutcome analyse(CylinderSystem& system);
 
 // The same up to the solution (a, b, the axial strain), without the stress
 // tables.
 AnalysisOutcome solveDisplacements(CylinderSystem& system);
 
-// The exit code with which coaxstress ends for the outcome (0, 1, 200, 205,
-// 207) and the outcome's name in tables ("complete", "singular",
-// "division_by_zero", "overflow", "invalid_operation").
-int exitCodeOf(Outcome outcome);
-std::string_view outcomeName(Outcome outcome);
+// The steps of analyse under the caller's own floating-point environment, for
+// a caller that traps the faults itself (coaxstress): true when solved, false
+// for a singular system. The steps allocate and hold nothing, so a fault that
+// traps may abandon them anywhere.
+bool solveAndEvaluate(CylinderSystem& system);
+
+// The steps of analyse for a textbook problem (no processed case) with the
+// right-hand sides of `loads` (at most maxExtraColumns) eliminated beside the
+// load case's, the matrix being the same: whether it solved, with the
+// solutions of `loads` in `extra` and the stress tables as analyse leaves
+// them (with `ends`, as evaluateStressEnds leaves them); nothing when any
+// step raised a fault, whose outcome is then analyse's, the other load cases
+// being no part of it.
+std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
+                                  ExtraColumns& extra, SampledEnds* ends = nullptr);
 
 }  // namespace coax

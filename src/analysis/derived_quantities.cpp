@@ -5,8 +5,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/orthotropic_analysis.h"
+#include "analysis/processed_quantities.h"
 #include "analysis/stress_evaluation.h"
 
 namespace coax {
@@ -31,24 +36,22 @@ PointStress stressAt(const CylinderSystem& system, int cylinder, int point) {
           inMegapascals(t.sigmaz[slot(cylinder)][slot(point)])};
 }
 
-Real outerRadius(const CylinderSystem& system) { return system.outerRadius[slot(system.cylinderCount)]; }
-
-// u(r) = a·r + b/r at the outer surface, in metres.
-Real outerDisplacement(const CylinderSystem& system) {
-  const int n = system.cylinderCount;
-  const Real r = outerRadius(system);
-  return system.solution.a[slot(n)] * r + system.solution.b[slot(n)] / r;
+Real outerRadius(const CylinderSystem& system) {
+  return system.outerRadius[slot(system.cylinderCount)];
 }
 
-void addInterface(std::vector<Real>& out, const CylinderSystem& system, int k) {
-  const PointStress inner = stressAt(system, k, system.pointCount);
-  const PointStress outer = stressAt(system, k + 1, 0);
-  out.push_back(system.outerRadius[slot(k)] * micronsPerMetre);
-  out.push_back(inner.r);
-  out.push_back(inner.theta);
-  out.push_back(outer.theta);
-  out.push_back(inner.z);
-  out.push_back(outer.z);
+// u(r) = a·r + b/r at the outer surface, in metres.
+Real outerDisplacement(const CylinderSystem& system, const DisplacementSolution& solution) {
+  const int n = system.cylinderCount;
+  const Real r = outerRadius(system);
+  if (system.processing.orthotropic[slot(n)].active) {
+    return radialDisplacement(system, solution, n, r);
+  }
+  return solution.a[slot(n)] * r + solution.b[slot(n)] / r;
+}
+
+Real outerDisplacement(const CylinderSystem& system) {
+  return outerDisplacement(system, system.solution);
 }
 
 // Twice the square of the von Mises stress. The root is taken once, of the
@@ -65,24 +68,141 @@ Real tresca(const PointStress& s) {
   return std::max({std::fabs(s.r - s.theta), std::fabs(s.theta - s.z), std::fabs(s.z - s.r)});
 }
 
-// Every sample point is taken, though within a cylinder the radial and hoop
-// stresses are monotonic in 1/r² and the von Mises and Tresca stresses convex
-// in it, so the extremes lie at the two radii, which are sample points.
-void addCylinder(std::vector<Real>& out, const CylinderSystem& system, int c) {
-  PointStress least = stressAt(system, c, 0);
-  PointStress greatest = least;
-  Real mises = twiceSquaredVonMises(least);
-  Real shear = tresca(least);
-  for (int d = 1; d <= system.pointCount; ++d) {
-    const PointStress s = stressAt(system, c, d);
+// The extremes of one cylinder over its sample points.
+struct CylinderExtremes {
+  PointStress least, greatest;
+  Real twiceSquaredMises = 0;
+  Real tresca = 0;
+};
+
+// Over the points in order, as the loop over a table takes them: on a tie
+// the first point's value is kept.
+struct ExtremesSoFar {
+  explicit ExtremesSoFar(const PointStress& first)
+      : extremes{first, first, twiceSquaredVonMises(first), tresca(first)} {}
+
+  void take(const PointStress& s) {
+    PointStress& least = extremes.least;
+    PointStress& greatest = extremes.greatest;
     least = {std::min(least.r, s.r), std::min(least.theta, s.theta), std::min(least.z, s.z)};
     greatest = {std::max(greatest.r, s.r), std::max(greatest.theta, s.theta),
                 std::max(greatest.z, s.z)};
-    mises = std::max(mises, twiceSquaredVonMises(s));
-    shear = std::max(shear, tresca(s));
+    extremes.twiceSquaredMises = std::max(extremes.twiceSquaredMises, twiceSquaredVonMises(s));
+    extremes.tresca = std::max(extremes.tresca, tresca(s));
   }
-  out.insert(out.end(), {least.r, greatest.r, least.theta, greatest.theta, least.z, greatest.z,
-                         std::sqrt(mises / 2), shear});
+
+  CylinderExtremes extremes;
+};
+
+// Every sample point is taken, though within a cylinder the radial and hoop
+// stresses are monotonic in 1/r² and the von Mises and Tresca stresses convex
+// in it, so the extremes lie at the two radii, which are sample points.
+CylinderExtremes extremesOf(const CylinderSystem& system, int c) {
+  ExtremesSoFar extremes(stressAt(system, c, 0));
+  for (int d = 1; d <= system.pointCount; ++d) extremes.take(stressAt(system, c, d));
+  return extremes.extremes;
+}
+
+PointStress megapascalsOf(const PointStresses& s) {
+  return {inMegapascals(s.r), inMegapascals(s.theta), inMegapascals(s.z)};
+}
+
+// The same for a cylinder whose tables hold only its ends and their
+// neighbours: the points between are worked out again, as the tables would
+// hold them.
+CylinderExtremes extremesOverEveryPoint(const CylinderSystem& system, int c) {
+  const int last = system.pointCount;
+  ExtremesSoFar extremes(stressAt(system, c, 0));
+  extremes.take(stressAt(system, c, 1));
+  for (int d = 2; d <= last - 2; ++d) extremes.take(megapascalsOf(stressesAt(system, c, d)));
+  extremes.take(stressAt(system, c, last - 1));
+  extremes.take(stressAt(system, c, last));
+  return extremes.extremes;
+}
+
+// Whether `end` lies beyond `neighbour` by more than twice `error`, so
+// that no point between the neighbours, whose exact value lies between
+// theirs (a monotonic or convex function of q, and q in order over the
+// points), can reach it: the difference is taken rounded, and the
+// margin covers that rounding.
+bool beyond(Real end, Real neighbour, Real error) {
+  constexpr Real margin = 1 + 0x1p-40L;
+  return end - neighbour > (2 * error) * margin;
+}
+
+// Error bounds, in MPa, of what a sample point's stresses give, where |r|
+// and |θ| are at most `magnitude` with errors of at most `error`, and σz is
+// the same value at every point.
+struct Bounded {
+  Real magnitude, error;
+};
+
+Bounded difference(const Bounded& x, const Bounded& y) {
+  const Real magnitude = x.magnitude + y.magnitude;
+  return {magnitude * (1 + 0x1p-62L), x.error + y.error + 0x1p-62L * magnitude};
+}
+
+Real reach(const Bounded& x) { return (x.magnitude + x.error) * (x.magnitude + x.error); }
+
+// Of a rounded square against the exact one.
+Real squareError(const Bounded& x) {
+  return x.error * (2 * x.magnitude + x.error) + 0x1p-62L * reach(x);
+}
+
+// The extremes at the ends, when they are provably those over every point;
+// nothing otherwise.
+std::optional<CylinderExtremes> extremesAtTheEnds(const CylinderSystem& system, int c) {
+  const int last = system.pointCount;
+  const PointStress first = stressAt(system, c, 0), second = stressAt(system, c, 1);
+  const PointStress penultimate = stressAt(system, c, last - 1), end = stressAt(system, c, last);
+  const StressBound pascals = stressBound(system, c);
+  constexpr Real underflow = 0x1p-16370L;
+  const Bounded stress{inMegapascals(pascals.magnitude) * (1 + 0x1p-62L),
+                       inMegapascals(pascals.error) * (1 + 0x1p-62L) +
+                           0x1p-62L * inMegapascals(pascals.magnitude) + underflow};
+  const Bounded axial{std::fabs(first.z), 0};
+  CylinderExtremes extremes;
+  // σz is one value at every point.
+  extremes.least.z = extremes.greatest.z = first.z;
+  const auto component = [&](Real PointStress::*which, Real& low, Real& high) {
+    const Real a = first.*which, b = second.*which, y = penultimate.*which, z = end.*which;
+    const Real highEnd = std::max(a, z), lowEnd = std::min(a, z);
+    const bool provable = beyond(highEnd, std::max(b, y), stress.error) &&
+                          beyond(std::min(b, y), lowEnd, stress.error);
+    low = lowEnd;
+    high = highEnd;
+    return provable;
+  };
+  if (!component(&PointStress::r, extremes.least.r, extremes.greatest.r) ||
+      !component(&PointStress::theta, extremes.least.theta, extremes.greatest.theta)) {
+    return std::nullopt;
+  }
+  // (σr − σθ)² + (σθ − σz)² + (σz − σr)², convex in q.
+  const Bounded rTheta = difference(stress, stress);
+  const Bounded thetaZ = difference(stress, axial);
+  const Real misesError = (squareError(rTheta) + 2 * squareError(thetaZ)) * (1 + 0x1p-60L) +
+                          0x1p-61L * (reach(rTheta) + 2 * reach(thetaZ)) + underflow;
+  const Real misesFirst = twiceSquaredVonMises(first), misesEnd = twiceSquaredVonMises(end);
+  const Real misesBetween =
+      std::max(twiceSquaredVonMises(second), twiceSquaredVonMises(penultimate));
+  extremes.twiceSquaredMises = std::max(misesFirst, misesEnd);
+  if (!beyond(extremes.twiceSquaredMises, misesBetween, misesError)) return std::nullopt;
+  // The greatest |difference|, convex in q, as exact as its differences.
+  const Real trescaError = std::max(rTheta.error, thetaZ.error);
+  extremes.tresca = std::max(tresca(first), tresca(end));
+  if (!beyond(extremes.tresca, std::max(tresca(second), tresca(penultimate)), trescaError)) {
+    return std::nullopt;
+  }
+  return extremes;
+}
+
+CylinderExtremes extremesOf(const CylinderSystem& system, const SampledEnds* ends, int c) {
+  if (!ends || !ends->only[slot(c)]) return extremesOf(system, c);
+  // Without a 1/r² term (the core) q is the same zero at every point, and
+  // so is every stress, to the last bit.
+  if (system.solution.b[slot(c)] == 0) return ExtremesSoFar(stressAt(system, c, 0)).extremes;
+  if (const auto atTheEnds = extremesAtTheEnds(system, c)) return *atTheEnds;
+  return extremesOverEveryPoint(system, c);
 }
 
 // Only the significant bytes of an extended value: the rest is padding.
@@ -95,12 +215,27 @@ bool sameMaterial(const LayerMaterial& a, const LayerMaterial& b) {
          sameBits(a.transverseExpansivity, b.transverseExpansivity);
 }
 
+bool sameOrthotropic(const OrthotropicCylinder& a, const OrthotropicCylinder& b) {
+  if (a.active != b.active) return false;
+  if (!a.active) return true;
+  const OrthotropicMaterial &x = a.material, &y = b.material;
+  return sameBits(x.radialModulus, y.radialModulus) && sameBits(x.hoopModulus, y.hoopModulus) &&
+         sameBits(x.axialModulus, y.axialModulus) && sameBits(x.nuRTheta, y.nuRTheta) &&
+         sameBits(x.nuZR, y.nuZR) && sameBits(x.nuZTheta, y.nuZTheta) &&
+         sameBits(x.radialExpansivity, y.radialExpansivity) &&
+         sameBits(x.hoopExpansivity, y.hoopExpansivity) &&
+         sameBits(x.axialExpansivity, y.axialExpansivity);
+}
+
 // Whether `scratch` holds the very cylinders of `system`.
 bool sameCylinders(const CylinderSystem& system, const CylinderSystem& scratch) {
   if (scratch.cylinderCount != system.cylinderCount) return false;
+  if (!sameBits(scratch.outerRadius[0], system.outerRadius[0])) return false;
   for (int k = 1; k <= system.cylinderCount; ++k) {
     if (!sameBits(scratch.outerRadius[slot(k)], system.outerRadius[slot(k)]) ||
-        !sameMaterial(scratch.layers[slot(k)], system.layers[slot(k)])) {
+        !sameMaterial(scratch.layers[slot(k)], system.layers[slot(k)]) ||
+        !sameOrthotropic(scratch.processing.orthotropic[slot(k)],
+                         system.processing.orthotropic[slot(k)])) {
       return false;
     }
   }
@@ -110,40 +245,214 @@ bool sameCylinders(const CylinderSystem& system, const CylinderSystem& scratch) 
 // The same cylinders under another load case, solved in `scratch`: only the
 // inputs are copied, and only the displacements are worked out.
 bool solveUnderLoad(const LoadCase& load, CylinderSystem& scratch) {
-  scratch.loadCase = load;
+  setUnitLoadCase(scratch, load);
   return solveDisplacements(scratch).outcome == Outcome::complete;
 }
 
-std::array<Real, 3> effectiveProperties(const CylinderSystem& system, CylinderSystem& scratch) {
+// The unit load cases: a unit temperature change, a unit axial stress.
+constexpr std::array<LoadCase, 2> unitLoads{LoadCase{1, 0, 0}, LoadCase{0, unitAxialStress, 0}};
+
+void takeCylinders(const CylinderSystem& system, CylinderSystem& scratch) {
   scratch.cylinderCount = system.cylinderCount;
   scratch.pointCount = system.pointCount;
   scratch.outerRadius = system.outerRadius;
-  for (int k = 1; k <= system.cylinderCount; ++k) scratch.layers[slot(k)] = system.layers[slot(k)];
+  for (int k = 1; k <= system.cylinderCount; ++k) {
+    scratch.layers[slot(k)] = system.layers[slot(k)];
+    scratch.processing.orthotropic[slot(k)] = system.processing.orthotropic[slot(k)];
+  }
+}
+
+void setExpansivities(const CylinderSystem& system, const DisplacementSolution& solution,
+                      std::array<Real, 3>& properties) {
+  properties[0] = solution.axialStrain * perMegakelvin;
+  properties[1] = outerDisplacement(system, solution) / outerRadius(system) * perMegakelvin;
+}
+
+void setModulus(const DisplacementSolution& solution, std::array<Real, 3>& properties) {
+  properties[2] = unitAxialStress / solution.axialStrain / pascalsPerGigapascal;
+}
+
+std::array<Real, 3> effectiveProperties(const CylinderSystem& system, CylinderSystem& scratch) {
+  takeCylinders(system, scratch);
   std::array<Real, 3> properties{notSolved, notSolved, notSolved};
-  if (solveUnderLoad(LoadCase{1, 0, 0}, scratch)) {
-    properties[0] = scratch.solution.axialStrain * perMegakelvin;
-    properties[1] = outerDisplacement(scratch) / outerRadius(scratch) * perMegakelvin;
-  }
-  if (solveUnderLoad(LoadCase{0, unitAxialStress, 0}, scratch)) {
-    properties[2] = unitAxialStress / scratch.solution.axialStrain / pascalsPerGigapascal;
-  }
+  if (solveUnderLoad(unitLoads[0], scratch))
+    setExpansivities(scratch, scratch.solution, properties);
+  if (solveUnderLoad(unitLoads[1], scratch)) setModulus(scratch.solution, properties);
   return properties;
 }
 
-void addEffectiveProperties(std::vector<Real>& out, const CylinderSystem& system,
-                            UnitLoadCases& cases) {
+std::size_t columnCount(const QuantityColumns& columns) {
+  std::size_t count = 0;
+  forEachQuantity(columns, [&count](const DerivedQuantity&, int) { ++count; });
+  return count;
+}
+
+const std::array<Real, 3>& propertiesOf(const CylinderSystem& system, UnitLoadCases& cases) {
   if (!cases.known || !sameCylinders(system, cases.scratch)) {
     cases.known = false;
     cases.properties = effectiveProperties(system, cases.scratch);
     cases.known = true;
   }
-  out.insert(out.end(), cases.properties.begin(), cases.properties.end());
+  return cases.properties;
 }
 
 }  // namespace
 
-int derivedQuantityCount(int cylinderCount) {
-  return 2 + 6 * (cylinderCount - 1) + 8 * cylinderCount + 3;
+// A cylinder's extremes are worked out in one pass when its first quantity
+// is taken, the effective properties when the first of them is.
+struct QuantitySources {
+  const CylinderSystem& solved;
+  UnitLoadCases& cases;
+  const SampledEnds* ends;  // null when the tables hold every point
+  int cylinder = 0;         // whose extremes are held; 0 for none
+  CylinderExtremes extremes;
+
+  const CylinderExtremes& extremesOfCylinder(int c) {
+    if (cylinder != c) {
+      extremes = extremesOf(solved, ends, c);
+      cylinder = c;
+    }
+    return extremes;
+  }
+  PointStress innerSide(int k) const { return stressAt(solved, k, solved.pointCount); }
+  PointStress outerSide(int k) const { return stressAt(solved, k + 1, 0); }
+  Real property(std::size_t which) { return propertiesOf(solved, cases)[which]; }
+};
+
+namespace {
+
+constexpr std::string_view micrometres = "\xC2\xB5m";
+constexpr std::string_view megapascals = "MPa";
+
+using Sources = QuantitySources;
+
+}  // namespace
+
+const std::array<DerivedQuantity, 24> derivedQuantityTable{{
+    {QuantityScope::model, "axial_strain", "", "the uniform axial strain \xCE\xB5z",
+     [](Sources& s, int) { return s.solved.solution.axialStrain; }},
+    {QuantityScope::model, "outer_displacement_um", micrometres,
+     "the radial displacement u = a\xC2\xB7r + b/r at the outer surface",
+     [](Sources& s, int) { return outerDisplacement(s.solved) * micronsPerMetre; }},
+
+    {QuantityScope::interface, "r_um", micrometres, "its radius, the outer radius of cylinder k",
+     [](Sources& s, int k) { return s.solved.outerRadius[slot(k)] * micronsPerMetre; }},
+    {QuantityScope::interface, "sigma_r_MPa", megapascals,
+     "the radial stress at cylinder k's last sample point",
+     [](Sources& s, int k) { return s.innerSide(k).r; }},
+    {QuantityScope::interface, "sigma_theta_inner_MPa", megapascals,
+     "the hoop stress at cylinder k's last sample point",
+     [](Sources& s, int k) { return s.innerSide(k).theta; }},
+    {QuantityScope::interface, "sigma_theta_outer_MPa", megapascals,
+     "the hoop stress at cylinder k+1's first sample point",
+     [](Sources& s, int k) { return s.outerSide(k).theta; }},
+    {QuantityScope::interface, "sigma_z_inner_MPa", megapascals,
+     "the axial stress at cylinder k's last sample point",
+     [](Sources& s, int k) { return s.innerSide(k).z; }},
+    {QuantityScope::interface, "sigma_z_outer_MPa", megapascals,
+     "the axial stress at cylinder k+1's first sample point",
+     [](Sources& s, int k) { return s.outerSide(k).z; }},
+
+    {QuantityScope::cylinder, "sigma_r_min_MPa", megapascals,
+     "the least radial stress over its sample points",
+     [](Sources& s, int c) { return s.extremesOfCylinder(c).least.r; }},
+    {QuantityScope::cylinder, "sigma_r_max_MPa", megapascals,
+     "the greatest radial stress over its sample points",
+     [](Sources& s, int c) { return s.extremesOfCylinder(c).greatest.r; }},
+    {QuantityScope::cylinder, "sigma_theta_min_MPa", megapascals,
+     "the least hoop stress over its sample points",
+     [](Sources& s, int c) { return s.extremesOfCylinder(c).least.theta; }},
+    {QuantityScope::cylinder, "sigma_theta_max_MPa", megapascals,
+     "the greatest hoop stress over its sample points",
+     [](Sources& s, int c) { return s.extremesOfCylinder(c).greatest.theta; }},
+    {QuantityScope::cylinder, "sigma_z_min_MPa", megapascals,
+     "the least axial stress over its sample points",
+     [](Sources& s, int c) { return s.extremesOfCylinder(c).least.z; }},
+    {QuantityScope::cylinder, "sigma_z_max_MPa", megapascals,
+     "the greatest axial stress over its sample points",
+     [](Sources& s, int c) { return s.extremesOfCylinder(c).greatest.z; }},
+    {QuantityScope::cylinder, "von_mises_max_MPa", megapascals,
+     "the greatest von Mises stress "
+     "\xE2\x88\x9A(((\xCF\x83r\xE2\x88\x92\xCF\x83\xCE\xB8)\xC2\xB2 + "
+     "(\xCF\x83\xCE\xB8\xE2\x88\x92\xCF\x83z)\xC2\xB2 + "
+     "(\xCF\x83z\xE2\x88\x92\xCF\x83r)\xC2\xB2)/2) over its sample points",
+     [](Sources& s, int c) { return std::sqrt(s.extremesOfCylinder(c).twiceSquaredMises / 2); }},
+    {QuantityScope::cylinder, "tresca_max_MPa", megapascals,
+     "the greatest Tresca stress |\xCF\x83i \xE2\x88\x92 \xCF\x83j| over its sample "
+     "points (\xCF\x83r, \xCF\x83\xCE\xB8 and \xCF\x83z are the principal stresses here)",
+     [](Sources& s, int c) { return s.extremesOfCylinder(c).tresca; }},
+
+    {QuantityScope::assemblage, "effective_axial_expansivity_per_MK",
+     "10\xE2\x81\xBB\xE2\x81\xB6/K", "\xCE\xB5z per K of temperature change with no applied stress",
+     [](Sources& s, int) { return s.property(0); }},
+    {QuantityScope::assemblage, "effective_transverse_expansivity_per_MK",
+     "10\xE2\x81\xBB\xE2\x81\xB6/K", "u(r_N)/r_N per K, with no applied stress",
+     [](Sources& s, int) { return s.property(1); }},
+    {QuantityScope::assemblage, "effective_axial_modulus_GPa", "GPa",
+     "the applied axial stress per \xCE\xB5z, with no temperature change and no radial stress",
+     [](Sources& s, int) { return s.property(2); }},
+
+    {QuantityScope::bore, "bore_r_um", micrometres,
+     "the radius of the bore, cylinder 1's inner radius",
+     [](Sources& s, int) { return sampleRadiusMicrons(s.solved, 1, 0); }},
+    {QuantityScope::bore, "bore_displacement_um", micrometres,
+     "the radial displacement u = a\xC2\xB7r + b/r at the bore",
+     [](Sources& s, int) { return boreDisplacement(s.solved) * micronsPerMetre; }},
+    {QuantityScope::bore, "bore_sigma_theta_MPa", megapascals,
+     "the hoop stress at cylinder 1's first sample point, the bore",
+     [](Sources& s, int) { return stressAt(s.solved, 1, 0).theta; }},
+    {QuantityScope::bore, "bore_sigma_z_MPa", megapascals,
+     "the axial stress at cylinder 1's first sample point, the bore",
+     [](Sources& s, int) { return stressAt(s.solved, 1, 0).z; }},
+    {QuantityScope::processed, "mean_axial_stress_MPa", megapascals,
+     "the axial force over the cross-section: the applied axial stress with free ends (with "
+     "closed ends and the end caps' share of the bore pressure), the restraint's under a "
+     "prescribed axial strain",
+     [](Sources& s, int) { return inMegapascals(meanAxialStress(s.solved)); }},
+}};
+
+QuantityColumns columnsOf(const CylinderSystem& system) {
+  return {system.cylinderCount, system.processing.active, system.outerRadius[0] != 0};
+}
+
+std::string columnName(const DerivedQuantity& quantity, int number) {
+  switch (quantity.scope) {
+    case QuantityScope::interface:
+      return "interface_" + std::to_string(number) + "_" + std::string(quantity.name);
+    case QuantityScope::cylinder:
+      return "cylinder_" + std::to_string(number) + "_" + std::string(quantity.name);
+    case QuantityScope::model:
+    case QuantityScope::assemblage:
+    case QuantityScope::bore:
+    case QuantityScope::processed:
+      break;
+  }
+  return std::string(quantity.name);
+}
+
+AnalysisOutcome analyseForSummary(CylinderSystem& system, UnitLoadCases& cases, SampledEnds* ends) {
+  if (ends) ends->only.fill(false);
+  // A processed problem's unit cases may have another matrix (other ends, a
+  // bore's row); its tables are filled at every point.
+  const bool textbook = !system.processing.active && system.outerRadius[0] == 0;
+  if (!textbook) return analyse(system);
+  // Cylinders already known need no unit cases.
+  const bool known = cases.known && sameCylinders(system, cases.scratch);
+  const std::span<const LoadCase> loads = known ? std::span<const LoadCase>{} : unitLoads;
+  ExtraColumns extra;
+  const std::optional<bool> solved = analyseBeside(system, loads, extra, ends);
+  if (!solved) {
+    if (ends) ends->only.fill(false);
+    return analyse(system);
+  }
+  if (!*solved) return AnalysisOutcome{Outcome::singular};
+  if (known) return AnalysisOutcome{Outcome::complete};
+  cases.known = false;
+  takeCylinders(system, cases.scratch);
+  setExpansivities(system, unpackedColumn(system, extra, 0), cases.properties);
+  setModulus(unpackedColumn(system, extra, 1), cases.properties);
+  cases.known = true;
+  return AnalysisOutcome{Outcome::complete};
 }
 
 std::vector<Real> derivedQuantities(const CylinderSystem& solved) {
@@ -151,14 +460,15 @@ std::vector<Real> derivedQuantities(const CylinderSystem& solved) {
   return derivedQuantities(solved, *cases);
 }
 
-std::vector<Real> derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases) {
+std::vector<Real> derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases,
+                                    const SampledEnds* ends) {
+  QuantitySources sources{solved, cases, ends, 0, {}};
   std::vector<Real> out;
-  out.reserve(static_cast<std::size_t>(derivedQuantityCount(solved.cylinderCount)));
-  out.push_back(solved.solution.axialStrain);
-  out.push_back(outerDisplacement(solved) * micronsPerMetre);
-  for (int k = 1; k < solved.cylinderCount; ++k) addInterface(out, solved, k);
-  for (int c = 1; c <= solved.cylinderCount; ++c) addCylinder(out, solved, c);
-  addEffectiveProperties(out, solved, cases);
+  const QuantityColumns columns = columnsOf(solved);
+  out.reserve(columnCount(columns));
+  forEachQuantity(columns, [&](const DerivedQuantity& quantity, int number) {
+    out.push_back(quantity.take(sources, number));
+  });
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The boundary-condition equations of the cylinders.
 #pragma once
 
+#include "analysis/linear_solver.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -9,7 +10,17 @@ namespace coax {
 // matrix (not the right-hand side).
 void clearEquations(CylinderSystem& system);
 
-// Writes rows 1..2N of the coefficient matrix and right-hand side.
+// Writes rows 1..2N of the coefficient matrix and right-hand side, computed
+// in `Number` (Real, or CheckedReal to look at every operation's faults). It
+// allocates and holds nothing, so a fault that traps may abandon it anywhere.
+template <typename Number = Real>
 void assembleEquations(CylinderSystem& system);
+
+// The right-hand side that assembleEquations would write were `loads` the
+// system's load case, the same operations on the same values, written to
+// rows 1..2N of extra column `column`.
+template <typename Number = Real>
+void assembleRightHandSide(const CylinderSystem& system, const LoadCase& loads, ExtraColumns& extra,
+                           int column);
 
 }  // namespace coax

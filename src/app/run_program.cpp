@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "analysis/analysis.h"
-#include "analysis/arithmetic_guard.h"
+#include "app/arithmetic_guard.h"
 #include "input/problem_definition.h"
 #include "output/result_files.h"
 #include "textio/answer_reader.h"
@@ -25,18 +25,34 @@ namespace {
   stopRun(exitcode::singularSystem);
 }
 
+// A fault stops the run at the instruction that raised it.
+[[noreturn]] void stopAtFault(Outcome outcome, std::uintptr_t address) {
+  runtimeErrorAt(exitCodeOf(outcome), address);
+}
+
 }  // namespace
 
-void runAnalysis(CylinderSystem& system, Console& console) {
-  const AnalysisOutcome result = analyse(system);
-  switch (result.outcome) {
+int exitCodeOf(Outcome outcome) {
+  switch (outcome) {
     case Outcome::complete:
-      return;
+      return exitcode::success;
     case Outcome::singular:
-      stopAsSingular(console);
-    default:
-      runtimeErrorAt(exitCodeOf(result.outcome), result.faultAddress);
+      return exitcode::singularSystem;
+    case Outcome::divisionByZero:
+      return exitcode::divisionByZero;
+    case Outcome::overflow:
+      return exitcode::floatingOverflow;
+    case Outcome::invalidOperation:
+      break;
   }
+  return exitcode::invalidOperation;
+}
+
+void runAnalysis(CylinderSystem& system, Console& console) {
+  // The traps are on: a fault ends the run inside the steps.
+  const bool solved = solveAndEvaluate(system);
+  reportPendingFault();
+  if (!solved) stopAsSingular(console);
 }
 
 void runStages(CylinderSystem& system, Console& console) {
@@ -48,8 +64,8 @@ void runStages(CylinderSystem& system, Console& console) {
 
 int runProgram() {
   installRunGuards();
-  // A fault outside the analysis (converting an answer to SI) stops the run.
-  installArithmeticGuard(runtimeErrorAt);
+  // A fault anywhere (converting an answer to SI, the analysis) stops the run.
+  installArithmeticGuard(stopAtFault);
   ConsoleOutput out(STDOUT_FILENO);
   ConsoleInput in(STDIN_FILENO, out);
   Console console{in, out};

@@ -2,30 +2,28 @@
 // again, silently, until it is acceptable.
 #pragma once
 
-#include <string_view>
+#include <functional>
 
+#include "model/cylinder_system.h"
 #include "textio/answer_reader.h"
 #include "textio/text_stream.h"
 
 namespace coax {
 
-inline constexpr std::string_view inputEndedMessage =
-    "Input ended before an acceptable answer was given - program stopped";
+template <typename T>
+using AnswerRead = std::function<Answer<T>(TextSource&)>;
+template <typename T>
+using Acceptance = std::function<bool(T)>;
 
-// Ends the run with exit code 2 when input has run out inside an acceptance
-// loop: every further read would give the same rejected answer for ever.
-[[noreturn]] void stopAtEndedInput(TextSink& out);
-
-// Reads with `read` until `accepts` takes the answer, and returns it; stops
-// the run if a rejected answer was read at the end of the input.
-template <typename Read, typename Accepts>
-auto readUntilAccepted(Console& console, Read read, Accepts accepts) {
-  for (;;) {
-    const auto answer = read(console.in);
-    if (accepts(answer.value)) return answer.value;
-    if (answer.inputExhausted) stopAtEndedInput(console.out);
-  }
-}
+// Reads with `read` until `accepts` takes the answer, and returns it. A
+// rejected answer read at the end of the input ends the run with exit code
+// 2: every further read would give the same rejected answer for ever.
+char readUntilAccepted(Console& console, const AnswerRead<char>& read,
+                       const Acceptance<char>& accepts);
+Integer readUntilAccepted(Console& console, const AnswerRead<Integer>& read,
+                          const Acceptance<Integer>& accepts);
+Real readUntilAccepted(Console& console, const AnswerRead<Real>& read,
+                       const Acceptance<Real>& accepts);
 
 // One of the four letters a yes/no question accepts.
 bool isYesOrNo(char answer);

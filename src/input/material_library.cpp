@@ -1,7 +1,10 @@
 #include "input/material_library.h"
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "input/acceptance_loop.h"
-#include "input/material_constants.h"
 #include "textio/answer_reader.h"
 #include "textio/text_writer.h"
 
@@ -16,6 +19,35 @@ constexpr std::string_view menuLines[] = {
     "G - graphite     H - Ni   I - W            J - glass      K - epoxy          L - rubber",
 };
 constexpr std::string_view letterPrompt = "Enter a letter (A-L) ";
+
+// How the dialogue names each of the six constants when it echoes a library
+// row and when it asks for them, in the order they are stored.
+struct ConstantWording {
+  Real LayerMaterial::*field;
+  std::string_view echoLabel;
+  std::string_view prompt;
+};
+
+constexpr std::array<ConstantWording, materialConstants.size()> wordings{{
+    {&LayerMaterial::axialModulus,
+     "Axial Youngs modulus (GPa) = ", "Enter axial Youngs modulus (GPa) "},
+    {&LayerMaterial::transverseModulus,
+     "Transverse Youngs modulus (GPa) = ", "Enter transverse Youngs modulus (GPa) "},
+    {&LayerMaterial::poisson12, "Poisson ratio (nu12) = ", "Enter Poisson ratio (nu12) "},
+    {&LayerMaterial::poisson13, "Poisson ratio (nu13) = ", "Enter Poisson ratio (nu13) "},
+    {&LayerMaterial::axialExpansivity, "Axial thermal expansivity (microstrain/K) = ",
+     "Enter axial thermal expansivity (microstrain/K) "},
+    {&LayerMaterial::transverseExpansivity, "Transverse thermal expansivity (microstrain/K) = ",
+     "Enter transverse thermal expansivity (microstrain/K) "},
+}};
+
+constexpr bool wordedInStoredOrder() {
+  for (std::size_t k = 0; k < wordings.size(); ++k) {
+    if (wordings[k].field != materialConstants[k].field) return false;
+  }
+  return true;
+}
+static_assert(wordedInStoredOrder(), "each wording belongs to the constant stored at its place");
 
 bool isLibraryLetter(char letter) {
   return (letter >= 'A' && letter <= 'L') || (letter >= 'a' && letter <= 'l');
@@ -49,8 +81,9 @@ void chooseLibraryMaterial(CylinderSystem& system, Console& console) {
   const char materialLetter = readUntilAccepted(console, readCharAnswer, isLibraryLetter);
   LayerMaterial& layer = currentLayer(system);
   storeRow(layer, libraryRow(materialLetter));
-  for (const MaterialConstant& constant : materialConstants) {
-    writeText(console.out, constant.echoLabel);
+  for (std::size_t k = 0; k < materialConstants.size(); ++k) {
+    const MaterialConstant& constant = materialConstants[k];
+    writeText(console.out, wordings[k].echoLabel);
     writeReal(console.out, layer.*constant.field, echoWidth);
     writeLineEnd(console.out);
     convertToSI(layer, constant);
@@ -59,8 +92,9 @@ void chooseLibraryMaterial(CylinderSystem& system, Console& console) {
 
 void enterMaterial(CylinderSystem& system, Console& console) {
   LayerMaterial& layer = currentLayer(system);
-  for (const MaterialConstant& constant : materialConstants) {
-    writeText(console.out, constant.prompt);
+  for (std::size_t k = 0; k < materialConstants.size(); ++k) {
+    const MaterialConstant& constant = materialConstants[k];
+    writeText(console.out, wordings[k].prompt);
     layer.*constant.field = readRealAnswer(console.in).value;
     convertToSI(layer, constant);
   }

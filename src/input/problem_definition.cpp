@@ -4,6 +4,7 @@
 
 #include "input/acceptance_loop.h"
 #include "input/material_library.h"
+#include "model/stored_problem.h"
 #include "textio/answer_reader.h"
 #include "textio/text_writer.h"
 

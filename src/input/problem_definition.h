@@ -10,14 +10,6 @@ namespace coax {
 // load, and stores them (in SI) in the model.
 void defineProblem(CylinderSystem& system, Console& console);
 
-// The dialogue's conversions of a typed radius (microns) and applied stress
-// (MPa) to SI.
-Real radiusFromMicrons(Real microns);
-Real stressFromMegapascals(Real megapascals);
-
-// The built-in graphite core in a SiC sheath, stored directly in SI.
-void storeDefaultSystem(CylinderSystem& system);
-
 // The built-in graphite core in a SiC sheath, stored directly in SI; then an
 // empty line.
 void loadDefaultSystem(CylinderSystem& system, TextSink& out);

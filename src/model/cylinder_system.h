@@ -54,6 +54,57 @@ struct LoadCase {
   Real appliedRadialStress = 0;  // Pa, at the outer surface
 };
 
+// What a processed coating or tube adds to the textbook problem: each
+// cylinder's own stress-free strain, a pressure in the bore and the end
+// condition. With `active` false (the dialogue never sets it) none of it is
+// read and the analysis is the textbook one, operation for operation.
+struct FreeStrain {
+  Real transverse = 0;  // radial and hoop alike
+  Real axial = 0;
+};
+
+// The nine constants of a cylindrically orthotropic layer, in the directions
+// r (radial), theta (hoop) and z (axial); its other three Poisson ratios
+// follow from the symmetry of the compliances.
+struct OrthotropicMaterial {
+  Real radialModulus = 0;      // Pa
+  Real hoopModulus = 0;        // Pa
+  Real axialModulus = 0;       // Pa
+  Real nuRTheta = 0;           // -strain_theta / strain_r under radial stress alone
+  Real nuZR = 0;               // -strain_r / strain_z under axial stress alone
+  Real nuZTheta = 0;           // -strain_theta / strain_z under axial stress alone
+  Real radialExpansivity = 0;  // 1/K
+  Real hoopExpansivity = 0;    // 1/K
+  Real axialExpansivity = 0;   // 1/K
+};
+
+// A cylinder of the processed case that is orthotropic, or whose radial and
+// hoop free strains differ: its constants (at the final temperature) and its
+// free strain take the place of its layer's and of its FreeStrain.
+struct OrthotropicCylinder {
+  bool active = false;
+  OrthotropicMaterial material;
+  Real radialFreeStrain = 0, hoopFreeStrain = 0, axialFreeStrain = 0;
+};
+
+enum class EndCondition : std::uint8_t {
+  forceBalance,      // the axial force balances the applied axial stress
+  prescribedStrain,  // the axial strain is given (0: plane strain)
+};
+
+struct ProcessedCase {
+  bool active = false;
+  // Slots 1..11: the strain each cylinder would take free of stress in the
+  // final state (thermal and misfit), from its own stress-free state.
+  std::array<FreeStrain, cylinderSlots + 1> freeStrain{};
+  Real internalPressure = 0;  // Pa on the bore, outerRadius[0]; positive presses outwards
+  EndCondition ends = EndCondition::forceBalance;
+  Real prescribedAxialStrain = 0;  // with EndCondition::prescribedStrain
+  bool closedEnds = false;         // end caps carry the bore pressure into the axial force
+  // Slots 1..11; with none active the cylinders are those of u = a r + b / r.
+  std::array<OrthotropicCylinder, cylinderSlots + 1> orthotropic{};
+};
+
 struct LayerConstants {
   Real c11 = 0, c12 = 0, c13 = 0, c33 = 0;  // Pa
   Real betaR = 0;                           // Pa/K, radial and hoop
@@ -85,10 +136,13 @@ struct StressTables {
 struct CylinderSystem {
   Integer cylinderCount = 0;
   Integer pointCount = 0;
-  std::array<Real, cylinderSlots + 1> outerRadius{};  // m, entries 0..11
+  // m, entries 0..11; entry 0 is the axis (0), or with the processed case
+  // the bore's radius
+  std::array<Real, cylinderSlots + 1> outerRadius{};
   Integer currentCylinder = 0;
   std::array<LayerMaterial, cylinderSlots + 1> layers{};
   LoadCase loadCase;
+  ProcessedCase processing;
   std::array<LayerConstants, cylinderSlots + 1> layerConstants{};
   EquationSystem equations;
   DisplacementSolution solution;

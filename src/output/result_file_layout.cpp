@@ -33,17 +33,15 @@ void appendRightAligned(std::string& line, std::string_view text) {
 
 }  // namespace
 
-std::string_view extension(Table table) { return tableNames[static_cast<std::size_t>(table)].extension; }
-
-std::string_view stressHeader(Table table) {
-  return tableNames[static_cast<std::size_t>(table)].stressHeader;
+std::string_view extension(Table table) {
+  return tableNames[static_cast<std::size_t>(table)].extension;
 }
 
 std::string headerLine(Table table) {
   std::string line;
   line.reserve(lineBytes);
   appendRightAligned(line, radiusHeader);
-  appendRightAligned(line, stressHeader(table));
+  appendRightAligned(line, tableNames[static_cast<std::size_t>(table)].stressHeader);
   line.append(lineEnd);
   return line;
 }

@@ -30,8 +30,6 @@ inline constexpr std::string_view radiusHeader = " r(microns)";
 
 // ".rad", ".hoo" or ".axi".
 std::string_view extension(Table table);
-// "sigmar(MPa)", "sigmah(MPa)" or "sigmaz(MPa)".
-std::string_view stressHeader(Table table);
 
 // The first line of a file: both headers right-aligned in their fields.
 std::string headerLine(Table table);

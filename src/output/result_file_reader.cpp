@@ -46,8 +46,8 @@ constexpr std::size_t exponentSign = exponentMark + 1;
 constexpr std::size_t exponentDigits = 4;
 
 bool hasFieldShape(std::string_view text) {
-  return text.size() == static_cast<std::size_t>(fieldWidth) && (text[0] == ' ' || text[0] == '-') &&
-         isDigit(text[1]) && text[pointColumn] == '.' &&
+  return text.size() == static_cast<std::size_t>(fieldWidth) &&
+         (text[0] == ' ' || text[0] == '-') && isDigit(text[1]) && text[pointColumn] == '.' &&
          allDigits(text.substr(pointColumn + 1, digitCount - 1)) && text[exponentMark] == 'E' &&
          (text[exponentSign] == '+' || text[exponentSign] == '-') &&
          allDigits(text.substr(exponentSign + 1, exponentDigits));
@@ -64,15 +64,18 @@ void splitField(Field& field) {
 
 // "columns 1-20" for the radius, "columns 21-40" for the stress.
 std::string columns(int field) {
-  return "columns " + std::to_string(field * fieldWidth + 1) + "-" + std::to_string((field + 1) * fieldWidth);
+  return "columns " + std::to_string(field * fieldWidth + 1) + "-" +
+         std::to_string((field + 1) * fieldWidth);
 }
 
 DataLine parseDataLine(std::string_view content, std::size_t lineNumber) {
   const auto width = static_cast<std::size_t>(fieldWidth);
   const auto radius = parseField(content.substr(0, width));
-  if (!radius) refuse(lineLabel(lineNumber) + ": " + columns(0) + " do not hold a number of the layout");
+  if (!radius)
+    refuse(lineLabel(lineNumber) + ": " + columns(0) + " do not hold a number of the layout");
   const auto stress = parseField(content.substr(width));
-  if (!stress) refuse(lineLabel(lineNumber) + ": " + columns(1) + " do not hold a number of the layout");
+  if (!stress)
+    refuse(lineLabel(lineNumber) + ": " + columns(1) + " do not hold a number of the layout");
   return DataLine{*radius, *stress};
 }
 
@@ -118,7 +121,8 @@ bool formsCylinders(const std::vector<DataLine>& lines, std::size_t pointsEach) 
 // The first cylinder's radii are all different, so the smallest point count
 // whose interfaces match is the run's: a larger multiple of it may match too.
 std::size_t pointsPerCylinder(const std::vector<DataLine>& lines, const std::string& name) {
-  for (std::size_t each = fewestIntervals + 1; each <= static_cast<std::size_t>(maxPoints) + 1; ++each) {
+  for (std::size_t each = fewestIntervals + 1; each <= static_cast<std::size_t>(maxPoints) + 1;
+       ++each) {
     if (formsCylinders(lines, each)) return each;
   }
   refuse(name + ": the " + std::to_string(lines.size()) +
@@ -128,7 +132,8 @@ std::size_t pointsPerCylinder(const std::vector<DataLine>& lines, const std::str
 
 // The radii grow from the axis outwards; only in the core, which starts at
 // the axis, is every step sure to show in twelve digits.
-void checkRadii(const std::vector<DataLine>& lines, std::size_t pointsEach, const std::string& name) {
+void checkRadii(const std::vector<DataLine>& lines, std::size_t pointsEach,
+                const std::string& name) {
   if (lines.front().radius.value != 0) refuse(name + ": line 2: the first radius is not 0");
   for (std::size_t k = 1; k < lines.size(); ++k) {
     const Real radius = lines[k].radius.value;
@@ -145,12 +150,13 @@ void checkRadii(const std::vector<DataLine>& lines, std::size_t pointsEach, cons
 void checkSameRadii(const std::vector<DataLine>& reference, const std::vector<DataLine>& other,
                     const std::string& referenceName, const std::string& otherName) {
   if (other.size() != reference.size()) {
-    refuse(otherName + " has " + std::to_string(other.size()) + " data lines, " + referenceName + " " +
-           std::to_string(reference.size()));
+    refuse(otherName + " has " + std::to_string(other.size()) + " data lines, " + referenceName +
+           " " + std::to_string(reference.size()));
   }
   for (std::size_t k = 0; k < other.size(); ++k) {
     if (other[k].radius.text != reference[k].radius.text) {
-      refuse(otherName + ": " + lineLabel(k + 2) + ": the radius differs from that of " + referenceName);
+      refuse(otherName + ": " + lineLabel(k + 2) + ": the radius differs from that of " +
+             referenceName);
     }
   }
 }
@@ -191,7 +197,8 @@ std::optional<Field> parseField(std::string_view text) {
   splitField(field);
   const char* first = text.data() + 1;
   const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(first, last, field.value, std::chars_format::scientific);
+  const auto [end, error] =
+      std::from_chars(first, last, field.value, std::chars_format::scientific);
   if (error != std::errc() || end != last) return std::nullopt;
   if (field.negative) field.value = -field.value;
   return field;
@@ -216,7 +223,8 @@ std::vector<DataLine> parseResultFile(std::string_view bytes, Table table) {
 
 ResultSet combineResultFiles(const std::array<std::vector<DataLine>, 3>& files,
                              const std::array<std::string, 3>& names) {
-  for (std::size_t k = 1; k < files.size(); ++k) checkSameRadii(files[0], files[k], names[0], names[k]);
+  for (std::size_t k = 1; k < files.size(); ++k)
+    checkSameRadii(files[0], files[k], names[0], names[k]);
   const std::vector<DataLine>& lines = files[0];
   const std::size_t pointsEach = pointsPerCylinder(lines, names[0]);
   checkRadii(lines, pointsEach, names[0]);

@@ -54,7 +54,7 @@ struct SamplePoint {
 
 struct ResultSet {
   int cylinderCount = 0;
-  int pointCount = 0;  // intervals per cylinder: pointCount + 1 points each
+  int pointCount = 0;               // intervals per cylinder: pointCount + 1 points each
   std::vector<SamplePoint> points;  // cylinder 1 first, point 0 first
 };
 

@@ -15,7 +15,10 @@
 #include "textio/fatal_stop.h"
 
 namespace coax {
+namespace {
 
+// The fatal codes for what the system reports (an errno value) when a file
+// cannot be created, or when its text cannot be written or closed.
 int creationFailureCode(int error) {
   switch (error) {
     case ENOENT:
@@ -53,8 +56,6 @@ int writeFailureCode(int error) {
   }
 }
 
-namespace {
-
 // Runs that write into one prefix at the same time take the files' locks in
 // the same order, so each file ends up as the last locker's, and that is the
 // same run for all three. A file system without locks is written without.
@@ -74,6 +75,19 @@ void empty(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) == 0 && (!S_ISREG(status.st_mode) || status.st_size == 0)) return;
   if (::ftruncate(fd, 0) != 0) runtimeError(creationFailureCode(errno));
+}
+
+// Hands the held bytes to the system; fatal when they cannot all be written.
+void handOver(int fd, const char* bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t written = ::write(fd, bytes + done, count - done);
+    if (written < 0 && errno == EINTR) continue;
+    // A write that makes no progress cannot be completed.
+    if (written == 0) runtimeError(exitcode::diskWriteError);
+    if (written < 0) runtimeError(writeFailureCode(errno));
+    done += static_cast<std::size_t>(written);
+  }
 }
 
 }  // namespace
@@ -97,7 +111,10 @@ void ResultFileSink::create(const std::string& name) {
 
 void ResultFileSink::put(std::string_view text) {
   while (!text.empty()) {
-    if (held_ == blockSize) handOver();
+    if (held_ == blockSize) {
+      handOver(fd_, bytes_.data(), held_);
+      held_ = 0;
+    }
     const std::size_t part = std::min(text.size(), blockSize - held_);
     std::memcpy(bytes_.data() + held_, text.data(), part);
     held_ += part;
@@ -105,21 +122,9 @@ void ResultFileSink::put(std::string_view text) {
   }
 }
 
-void ResultFileSink::handOver() {
-  std::size_t done = 0;
-  while (done < held_) {
-    const ssize_t written = ::write(fd_, bytes_.data() + done, held_ - done);
-    if (written < 0 && errno == EINTR) continue;
-    // A write that makes no progress cannot be completed.
-    if (written == 0) runtimeError(exitcode::diskWriteError);
-    if (written < 0) runtimeError(writeFailureCode(errno));
-    done += static_cast<std::size_t>(written);
-  }
-  held_ = 0;
-}
-
 void ResultFileSink::close() {
-  handOver();
+  handOver(fd_, bytes_.data(), held_);
+  held_ = 0;
   const int fd = fd_;
   fd_ = -1;
   // The descriptor is released even when close reports an error (EINTR

@@ -1,7 +1,7 @@
 // A result file as a text sink: created with open(2) (replacing a file of the
-// same name: locked exclusively, then emptied), its text held and handed to the system in blocks of 64 KiB and
-// at close. Every failure ends the run through the fatal stop with the code
-// that fits the system's error.
+// same name: locked exclusively, then emptied), its text held and handed to the system in blocks of
+// 64 KiB and at close. Every failure ends the run through the fatal stop with the code that fits
+// the system's error.
 #pragma once
 
 #include <array>
@@ -31,16 +31,9 @@ class ResultFileSink final : public TextSink {
   void close();
 
  private:
-  void handOver();
-
   int fd_ = -1;
   std::size_t held_ = 0;
   std::array<char, blockSize> bytes_;  // not cleared: only what was put is written
 };
-
-// The fatal codes for what the system reports (an errno value) when a file
-// cannot be created, or when its text cannot be written or closed.
-int creationFailureCode(int error);
-int writeFailureCode(int error);
 
 }  // namespace coax

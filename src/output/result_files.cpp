@@ -44,8 +44,9 @@ void writeDataLines(const CylinderSystem& system, ResultFiles& files) {
       // is printed at 0.
       const RealText radiusField = resultfile::numberField(sampleRadiusMicrons(system, i, d));
       for (std::size_t k = 0; k < files.size(); ++k) {
-        const Real stress = stressTable(system, resultfile::tables[k])[static_cast<std::size_t>(i)]
-                                                                      [static_cast<std::size_t>(d)];
+        const Real stress = stressTable(
+            system,
+            resultfile::tables[k])[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)];
         resultfile::writeDataLine(files[k], radiusField, inMegapascals(stress));
       }
     }

@@ -1,17 +1,18 @@
 #include "plot/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-
-#include <CLI/CLI.hpp>
 
 namespace coax::plot {
 namespace {
 
 [[noreturn]] void refuse(const std::string& message) { throw UsageError(message); }
 
-bool looksLikeOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
+bool looksLikeOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-';
+}
 
 // The parser reads the arguments from the front and runs each option's
 // callback as soon as it has its value. Every callback first refuses what
@@ -30,7 +31,8 @@ class CommandLine {
   void addFileOption(const std::string& name, std::optional<std::string>& target);
   void addStopFlag(const std::string& name, Action action);
   void refuseStrays() const;
-  [[noreturn]] void refuseParserError(const std::vector<std::string>& arguments, std::size_t unread) const;
+  [[noreturn]] void refuseParserError(const std::vector<std::string>& arguments,
+                                      std::size_t unread) const;
   std::string prefix() const { return prefixOption_->results().front(); }
   bool hasPrefix() const { return !prefixOption_->results().empty(); }
 
@@ -56,20 +58,23 @@ CommandLine::CommandLine() {
 }
 
 void CommandLine::addFileOption(const std::string& name, std::optional<std::string>& target) {
-  app_.add_option_function<std::string>(name, [this, name, &target](const std::string& value) {
-        refuseStrays();
-        if (value.empty()) refuse("option " + name + " needs a file name");
-        if (target) refuse("option " + name + " given twice");
-        target = value;
-      })
+  app_.add_option_function<std::string>(name,
+                                        [this, name, &target](const std::string& value) {
+                                          refuseStrays();
+                                          if (value.empty())
+                                            refuse("option " + name + " needs a file name");
+                                          if (target) refuse("option " + name + " given twice");
+                                          target = value;
+                                        })
       ->trigger_on_parse();
 }
 
 void CommandLine::addStopFlag(const std::string& name, Action action) {
-  app_.add_flag_callback(name, [this, action] {
-        refuseStrays();
-        throw Stop{action};
-      })
+  app_.add_flag_callback(name,
+                         [this, action] {
+                           refuseStrays();
+                           throw Stop{action};
+                         })
       ->trigger_on_parse()
       ->disable_flag_override();
 }
@@ -81,7 +86,8 @@ void CommandLine::refuseStrays() const {
   const bool optionsEnded = std::find(strays.begin(), strays.end(), "--") != strays.end();
   // The parser takes "-5" for a number and "---x" for no option at all; before
   // a "--" they are options that coaxplot does not know.
-  if (!optionsEnded && hasPrefix() && looksLikeOption(prefix())) refuse("unknown option " + prefix());
+  if (!optionsEnded && hasPrefix() && looksLikeOption(prefix()))
+    refuse("unknown option " + prefix());
   bool pastMark = false;
   for (const std::string& argument : strays) {
     if (argument == "--" && !pastMark) {
@@ -97,7 +103,8 @@ void CommandLine::refuseStrays() const {
 // The parser refuses on its own only an option left without its file name
 // at the end and a flag given a value (--help=yes). Either way the argument
 // it refuses is the last one it took.
-void CommandLine::refuseParserError(const std::vector<std::string>& arguments, std::size_t unread) const {
+void CommandLine::refuseParserError(const std::vector<std::string>& arguments,
+                                    std::size_t unread) const {
   refuseStrays();
   const std::string& argument = arguments[arguments.size() - unread - 1];
   const std::string name = argument.substr(0, argument.find('='));
@@ -106,7 +113,8 @@ void CommandLine::refuseParserError(const std::vector<std::string>& arguments, s
 }
 
 PlotOptions CommandLine::read(const std::vector<std::string>& arguments) {
-  std::vector<std::string> unread(arguments.rbegin(), arguments.rend());  // the parser takes from the back
+  std::vector<std::string> unread(arguments.rbegin(),
+                                  arguments.rend());  // the parser takes from the back
   try {
     app_.parse(unread);
   } catch (const Stop& stop) {

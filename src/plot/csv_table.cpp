@@ -19,8 +19,10 @@ std::string withExponent(const std::string& digits, int exponent) {
 // `digits` hold no leading or trailing zeros; the first one is worth 10^exponent.
 std::string plain(const std::string& digits, int exponent) {
   const int size = static_cast<int>(digits.size());
-  if (exponent < 0) return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  if (exponent + 1 >= size) return digits + std::string(static_cast<std::size_t>(exponent + 1 - size), '0');
+  if (exponent < 0)
+    return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  if (exponent + 1 >= size)
+    return digits + std::string(static_cast<std::size_t>(exponent + 1 - size), '0');
   const auto point = static_cast<std::size_t>(exponent + 1);
   return digits.substr(0, point) + "." + digits.substr(point);
 }
@@ -36,7 +38,8 @@ std::string plainDecimal(const resultfile::Field& field) {
   digits.erase(0, firstNonZero);
   exponent -= static_cast<int>(firstNonZero);
   digits.erase(digits.find_last_not_of('0') + 1);
-  if (exponent < fewestPlainExponent || exponent > mostPlainExponent) return sign + withExponent(digits, exponent);
+  if (exponent < fewestPlainExponent || exponent > mostPlainExponent)
+    return sign + withExponent(digits, exponent);
   return sign + plain(digits, exponent);
 }
 

@@ -24,13 +24,15 @@ struct LineChart {
   std::string yTitle;
   std::vector<ChartCurve> curves;
   bool markers = false;  // a dot at every point, not only where no line reaches
+  bool logX = false;     // x on a logarithmic axis, for x spaced by ratios
 };
 
 // The points of a curve are joined in order of x; the axes cover every x and
 // every finite y, and the zero line is drawn when zero lies on the y axis.
-// The legend holds one entry per curve in the order given. Throws PlotError
-// for an x that is not finite, a value beyond 1e300, or a curve whose x and
-// y differ in length.
+// A chart of two or more curves has a legend, one entry per curve in the
+// order given; one curve, which the axis titles name, has none. Throws
+// PlotError for an x that is not finite (or not above zero on a logarithmic
+// axis), a value beyond 1e300, or a curve whose x and y differ in length.
 std::string renderLineChart(const LineChart& chart);
 
 }  // namespace coax::plot

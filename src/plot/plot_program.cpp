@@ -8,11 +8,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "files/output_file.h"
+#include "files/signal_end.h"
 #include "output/result_file_layout.h"
 #include "output/result_file_reader.h"
 #include "plot/command_line.h"
 #include "plot/csv_table.h"
-#include "plot/output_file.h"
 #include "plot/svg_plot.h"
 
 #ifndef COAXPLOT_VERSION
@@ -21,6 +22,10 @@
 
 namespace coax::plot {
 namespace {
+
+using files::OutputError;
+using files::OutputFile;
+using files::standardOutputName;
 
 constexpr std::string_view helpText =
     "Usage: coaxplot [-o FILE] [--csv FILE] PREFIX\n"
@@ -68,7 +73,8 @@ void refuseClashes(const PlotOptions& options) {
   for (const std::string& output : outputs) {
     if (output == standardOutputName) continue;
     for (const std::string& input : resultfile::fileNames(options.prefix)) {
-      if (sameFile(output, input)) throw OutputError("cannot write " + output + ": it is the result file " + input);
+      if (sameFile(output, input))
+        throw OutputError("cannot write " + output + ": it is the result file " + input);
     }
   }
   if (outputs.size() == 2 && outputs[0] != standardOutputName && sameFile(outputs[0], outputs[1])) {
@@ -79,11 +85,16 @@ void refuseClashes(const PlotOptions& options) {
 // Both outputs are written in full before either takes its place.
 void writeOutputs(const PlotOptions& options, const resultfile::ResultSet& results) {
   refuseClashes(options);
-  PendingFile picture(options.svgPath, renderSvg(results));
-  std::optional<PendingFile> table;
-  if (options.csvPath) table.emplace(*options.csvPath, renderCsv(results));
-  picture.commit();
-  if (table) table->commit();
+  const std::string svg = renderSvg(results);
+  const std::optional<std::string> csv =
+      options.csvPath ? std::optional(renderCsv(results)) : std::nullopt;
+  files::endOnSignals();
+  OutputFile picture(options.svgPath);
+  std::optional<OutputFile> table;
+  if (options.csvPath) table.emplace(*options.csvPath);
+  picture.write(svg);
+  if (table) table->write(*csv);
+  files::commitAll({&picture, table ? &*table : nullptr});
 }
 
 int plot(const PlotOptions& options) {

@@ -68,19 +68,21 @@ void SvgText::line(std::string_view text) {
 }
 
 void SvgText::segment(double x1, double y1, double x2, double y2, std::string_view extra) {
-  std::string text = "<line x1=\"" + pixels(x1) + "\" y1=\"" + pixels(y1) + "\" x2=\"" + pixels(x2) + "\" y2=\"" +
-                     pixels(y2) + "\"";
+  std::string text = "<line x1=\"" + pixels(x1) + "\" y1=\"" + pixels(y1) + "\" x2=\"" +
+                     pixels(x2) + "\" y2=\"" + pixels(y2) + "\"";
   text.append(extra);
   text.append("/>");
   line(text);
 }
 
 void SvgText::label(double x, double y, std::string_view anchor, std::string_view markup) {
-  line("<text x=\"" + pixels(x) + "\" y=\"" + pixels(y) + "\" text-anchor=\"" + std::string(anchor) + "\">" +
-       std::string(markup) + "</text>");
+  line("<text x=\"" + pixels(x) + "\" y=\"" + pixels(y) + "\" text-anchor=\"" +
+       std::string(anchor) + "\">" + std::string(markup) + "</text>");
 }
 
-CurveStyle curveStyle(std::size_t k) { return {colours[k % colours.size()], dashPatterns[k % dashPatterns.size()]}; }
+CurveStyle curveStyle(std::size_t k) {
+  return {colours[k % colours.size()], dashPatterns[k % dashPatterns.size()]};
+}
 
 std::string strokeAttributes(CurveStyle style) {
   std::string text = " fill=\"none\" stroke=\"" + std::string(style.colour) +
@@ -90,16 +92,16 @@ std::string strokeAttributes(CurveStyle style) {
 }
 
 void writeMarker(SvgText& svg, double x, double y, CurveStyle style) {
-  svg.line("<circle cx=\"" + pixels(x) + "\" cy=\"" + pixels(y) + "\" r=\"" + pixels(markerRadius) + "\" fill=\"" +
-           std::string(style.colour) + "\" stroke=\"none\"/>");
+  svg.line("<circle cx=\"" + pixels(x) + "\" cy=\"" + pixels(y) + "\" r=\"" + pixels(markerRadius) +
+           "\" fill=\"" + std::string(style.colour) + "\" stroke=\"none\"/>");
 }
 
 void writeStart(SvgText& svg, int width, int height, std::string_view title) {
   const std::string widthText = std::to_string(width);
   const std::string heightText = std::to_string(height);
   svg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-  svg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + widthText + "\" height=\"" +
-           heightText + "\" viewBox=\"0 0 " + widthText + " " + heightText +
+  svg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + widthText +
+           "\" height=\"" + heightText + "\" viewBox=\"0 0 " + widthText + " " + heightText +
            "\" font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"13\">");
   svg.line("<title>" + escapedText(title) + "</title>");
   svg.line("<rect width=\"" + widthText + "\" height=\"" + heightText + "\" fill=\"#ffffff\"/>");
@@ -113,12 +115,14 @@ void writeGrid(SvgText& svg, const Frame& frame) {
 }
 
 void writeZeroLine(SvgText& svg, const Frame& frame) {
-  svg.segment(plotLeft, frame.y(0), plotRight, frame.y(0), " id=\"zero-line\" stroke=\"#505050\" stroke-width=\"1\"");
+  svg.segment(plotLeft, frame.y(0), plotRight, frame.y(0),
+              " id=\"zero-line\" stroke=\"#505050\" stroke-width=\"1\"");
 }
 
 void writeFrameBox(SvgText& svg) {
-  svg.line("<rect id=\"frame\" x=\"" + pixels(plotLeft) + "\" y=\"" + pixels(plotTop) + "\" width=\"" +
-           pixels(plotRight - plotLeft) + "\" height=\"" + pixels(plotBottom - plotTop) +
+  svg.line("<rect id=\"frame\" x=\"" + pixels(plotLeft) + "\" y=\"" + pixels(plotTop) +
+           "\" width=\"" + pixels(plotRight - plotLeft) + "\" height=\"" +
+           pixels(plotBottom - plotTop) +
            "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>");
 }
 
@@ -142,22 +146,25 @@ void writeAxisTitles(SvgText& svg, std::string_view xTitle, std::string_view yTi
   const double middleY = (plotTop + plotBottom) / 2;
   svg.line("<text id=\"x-title\" x=\"" + pixels(middleX) + "\" y=\"" + pixels(plotBottom + 50) +
            "\" text-anchor=\"middle\" font-size=\"15\">" + escapedText(xTitle) + "</text>");
-  svg.line("<text id=\"y-title\" x=\"28\" y=\"" + pixels(middleY) + "\" transform=\"rotate(-90 28 " +
-           pixels(middleY) + ")\" text-anchor=\"middle\" font-size=\"15\">" + escapedText(yTitle) + "</text>");
+  svg.line("<text id=\"y-title\" x=\"28\" y=\"" + pixels(middleY) +
+           "\" transform=\"rotate(-90 28 " + pixels(middleY) +
+           ")\" text-anchor=\"middle\" font-size=\"15\">" + escapedText(yTitle) + "</text>");
 }
 
 void writeLegend(SvgText& svg, const std::vector<LegendEntry>& entries, int width) {
   svg.line("<g id=\"legend\">");
-  svg.line("<rect x=\"" + pixels(legendLeft) + "\" y=\"" + pixels(legendTop) + "\" width=\"" + std::to_string(width) +
-           "\" height=\"" + pixels(legendRowHeight * static_cast<double>(entries.size()) + 12) +
+  svg.line("<rect x=\"" + pixels(legendLeft) + "\" y=\"" + pixels(legendTop) + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" +
+           pixels(legendRowHeight * static_cast<double>(entries.size()) + 12) +
            "\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1\"/>");
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const LegendEntry& entry = entries[k];
     const double y = legendTop + 19 + legendRowHeight * static_cast<double>(k);
-    svg.segment(legendLeft + 10, y, legendLeft + 10 + legendSampleLength, y, strokeAttributes(entry.style));
+    svg.segment(legendLeft + 10, y, legendLeft + 10 + legendSampleLength, y,
+                strokeAttributes(entry.style));
     if (entry.marker) writeMarker(svg, legendLeft + 10 + legendSampleLength / 2, y, entry.style);
-    svg.line("<text x=\"" + pixels(legendLeft + 20 + legendSampleLength) + "\" y=\"" + pixels(y + 4.5) + "\">" +
-             entry.labelMarkup + "</text>");
+    svg.line("<text x=\"" + pixels(legendLeft + 20 + legendSampleLength) + "\" y=\"" +
+             pixels(y + 4.5) + "\">" + entry.labelMarkup + "</text>");
   }
   svg.line("</g>");
 }

@@ -62,8 +62,8 @@ void writeInterfaces(SvgText& svg, const Frame& frame, const ResultSet& results)
 
 // One polyline per cylinder, so that no segment bridges an interface.
 void writeCurve(SvgText& svg, const Frame& frame, const ResultSet& results, std::size_t component) {
-  svg.line("<g id=\"" + std::string(components[component].id) + "\"" + strokeAttributes(curveStyle(component)) +
-           ">");
+  svg.line("<g id=\"" + std::string(components[component].id) + "\"" +
+           strokeAttributes(curveStyle(component)) + ">");
   std::string points;
   for (std::size_t k = 0; k < results.points.size(); ++k) {
     const SamplePoint& point = results.points[k];
@@ -82,9 +82,9 @@ void writeCurve(SvgText& svg, const Frame& frame, const ResultSet& results, std:
 std::vector<LegendEntry> legendEntries() {
   std::vector<LegendEntry> entries;
   for (std::size_t k = 0; k < components.size(); ++k) {
-    entries.push_back({curveStyle(k),
-                       std::string(components[k].name) + " \u03c3<tspan font-size=\"10\" dy=\"4\">" +
-                           std::string(components[k].subscript) + "</tspan>"});
+    entries.push_back({curveStyle(k), std::string(components[k].name) +
+                                          " \u03c3<tspan font-size=\"10\" dy=\"4\">" +
+                                          std::string(components[k].subscript) + "</tspan>"});
   }
   return entries;
 }

@@ -1,28 +1,42 @@
-// The compiled core of the Python package coaxstress: problems and studies
-// read by the study reader, solved by the analysis library, and handed to
-// Python as numpy arrays of the extended type itself. The package's public
-// surface and its rules for values live in the pure-Python coaxstress/.
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <string>
-#include <thread>
-#include <vector>
-
+// The compiled core of the Python package coaxstress: the study record that
+// the package fills in and checkStudy checks (or the study reader reads from
+// a file), solved by the analysis library and handed to Python as numpy
+// arrays of the extended type itself. The package's public surface and its
+// rule for turning values into texts live in the pure-Python coaxstress/.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <numeric>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "analysis/analysis.h"
+#include "analysis/derived_quantities.h"
 #include "analysis/stress_evaluation.h"
-#include "input/material_library.h"
+#include "model/material_store.h"
+#include "study/answer_text.h"
+#include "study/goal_seek.h"
+#include "study/material_check.h"
+#include "study/problem_solver.h"
 #include "study/quantity_names.h"
+#include "study/real_text.h"
 #include "study/study_file.h"
-#include "studytool/goal_seek.h"
-#include "studytool/problem_solver.h"
-#include "studytool/real_text.h"
-#include "studytool/study_run.h"
-#include "textio/number_syntax.h"
+#include "study/study_run.h"
 
 namespace py = pybind11;
 
@@ -30,13 +44,18 @@ namespace {
 
 using coax::Outcome;
 using coax::Real;
+using coax::study::CylinderSpec;
+using coax::study::GoalSeek;
+using coax::study::Problem;
 using coax::study::Study;
+using coax::study::StudyError;
+using coax::study::ValueRange;
+using coax::study::VariedParameter;
+using coax::study::WrittenNumber;
+using coax::study::WrittenTableRow;
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "numpy.longdouble carries the analysis only where long double is the 80-bit type");
-
-// The conversions of the result files, applied to the same table values, so
-// that the arrays round to the very digits the files print.
 
 using RealArray = py::array_t<long double, py::array::c_style>;
 
@@ -70,103 +89,381 @@ Real longDoubleOf(const py::array_t<long double>& single) {
   return *single.data();
 }
 
-// How the dialogue reads a text: 0 not as a number, 1 as one a double can
-// hold, 2 as one beyond the double range (which a study file cannot hold).
-int realReading(std::string_view text) {
-  const auto value = coax::parseRealNumber(text);
-  if (!value) return 0;
-  return std::fabs(*value) <= std::numeric_limits<double>::max() ? 1 : 2;
-}
-
-py::object wholeOrNone(std::string_view text) {
-  const auto value = coax::parseWholeNumber(text);
+py::object wholeAnswerOrNone(std::string_view text) {
+  const auto value = coax::study::wholeAnswer(text);
   if (!value) return py::none();
   return py::int_(*value);
 }
 
-// Point-major tables of one cylinder system: row c - 1 holds cylinder c.
+// How many derived quantities a model of c cylinders has, for c up to the
+// most cylinders, textbook or processed, with a bore or without; counted
+// once, so that a solve allocates its arrays at once.
+using QuantityCounts = std::array<std::array<std::size_t, coax::cylinderSlots + 1>, 3>;
+
+QuantityCounts quantityCounts() {
+  QuantityCounts counts{};
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int c = 1; c <= coax::cylinderSlots; ++c) {
+      const coax::QuantityColumns columns{c, kind > 0, kind > 1};
+      coax::forEachQuantity(columns, [&](const coax::DerivedQuantity&, int) {
+        ++counts[static_cast<std::size_t>(kind)][static_cast<std::size_t>(c)];
+      });
+    }
+  }
+  return counts;
+}
+
+std::size_t quantityCount(const coax::QuantityColumns& columns) {
+  static const QuantityCounts counts = quantityCounts();
+  const std::size_t kind = columns.bore ? 2 : columns.processed ? 1 : 0;
+  return counts.at(kind).at(static_cast<std::size_t>(columns.cylinderCount));
+}
+
+// The columns of a problem: a processed coating or tube adds its own.
+coax::QuantityColumns columnsOf(const Problem& problem) {
+  return {coax::study::cylinderCountOf(problem), coax::study::isProcessed(problem),
+          !problem.boreRadiusUm.text.empty()};
+}
+
+std::vector<std::string> namesOf(int cylinders, bool processed, bool bore) {
+  if (cylinders < 1 || cylinders > coax::cylinderSlots)
+    throw py::value_error("cylinder_count must be from 1 to " +
+                          std::to_string(coax::cylinderSlots));
+  std::vector<std::string> names;
+  coax::forEachQuantity(coax::QuantityColumns{cylinders, processed || bore, bore},
+                        [&names](const coax::DerivedQuantity& quantity, int number) {
+                          names.push_back(coax::columnName(quantity, number));
+                        });
+  return names;
+}
+
+[[noreturn]] void raiseMemoryError(const std::string& message) {
+  PyErr_SetString(PyExc_MemoryError, message.c_str());
+  throw py::error_already_set();
+}
+
+// An allocation of Python objects; its failure the MemoryError `message`.
+template <typename Make>
+auto allocated(Make&& make, const std::string& message) {
+  try {
+    return make();
+  } catch (py::error_already_set& error) {
+    if (!error.matches(PyExc_MemoryError)) throw;
+  } catch (const std::bad_alloc&) {
+  }
+  raiseMemoryError(message);
+}
+
+// Point-major tables of one cylinder system, row c - 1 cylinder c, allocated
+// with the interpreter lock held and filled without it.
 struct Profiles {
+  Profiles(py::ssize_t cylinders, py::ssize_t points)
+      : radius({cylinders, points}),
+        sigmaR({cylinders, points}),
+        sigmaTheta({cylinders, points}),
+        sigmaZ({cylinders, points}) {}
+
   RealArray radius, sigmaR, sigmaTheta, sigmaZ;
 };
 
-Profiles profilesOf(const coax::CylinderSystem& system) {
-  const auto rows = static_cast<py::ssize_t>(system.cylinderCount);
-  const auto columns = static_cast<py::ssize_t>(system.pointCount + 1);
-  Profiles out{RealArray({rows, columns}), RealArray({rows, columns}), RealArray({rows, columns}),
-               RealArray({rows, columns})};
-  auto r = out.radius.mutable_unchecked<2>();
-  auto sr = out.sigmaR.mutable_unchecked<2>();
-  auto st = out.sigmaTheta.mutable_unchecked<2>();
-  auto sz = out.sigmaZ.mutable_unchecked<2>();
+struct ProfileTargets {
+  Real *radius, *sigmaR, *sigmaTheta, *sigmaZ;
+};
+
+ProfileTargets targetsOf(Profiles& profiles) {
+  return {profiles.radius.mutable_data(), profiles.sigmaR.mutable_data(),
+          profiles.sigmaTheta.mutable_data(), profiles.sigmaZ.mutable_data()};
+}
+
+void fillProfiles(const coax::CylinderSystem& system, const ProfileTargets& out) {
   const coax::StressTables& tables = system.stresses;
+  std::size_t at = 0;
   for (int c = 1; c <= system.cylinderCount; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    for (int d = 0; d <= system.pointCount; ++d) {
+    for (int d = 0; d <= system.pointCount; ++d, ++at) {
       const auto p = static_cast<std::size_t>(d);
-      r(c - 1, d) = coax::sampleRadiusMicrons(system, c, d);
-      sr(c - 1, d) = coax::inMegapascals(tables.sigmar[i][p]);
-      st(c - 1, d) = coax::inMegapascals(tables.sigmah[i][p]);
-      sz(c - 1, d) = coax::inMegapascals(tables.sigmaz[i][p]);
+      out.radius[at] = coax::sampleRadiusMicrons(system, c, d);
+      out.sigmaR[at] = coax::inMegapascals(tables.sigmar[i][p]);
+      out.sigmaTheta[at] = coax::inMegapascals(tables.sigmah[i][p]);
+      out.sigmaZ[at] = coax::inMegapascals(tables.sigmaz[i][p]);
     }
   }
-  return out;
 }
-
 
 // The base problem of a study solved: (outcome, r, sigma_r, sigma_theta,
-// sigma_z, quantities); an incomplete analysis gives arrays with no rows and
-// no quantities.
+// sigma_z, quantities, why its first impossible material cannot exist or
+// None); an incomplete analysis gives arrays with no rows, no quantities and
+// None. The arrays are made before the lock is released and filled without
+// it, so that threads that solve at once hold it only to start and end.
 py::tuple solve(const Study& study) {
-  coax::study::SolvedProblem solved;
+  const int cylinders = coax::study::cylinderCountOf(study.base);
+  const py::ssize_t points = study.base.points + 1;
+  Profiles profiles(cylinders, points);
+  const std::size_t count = quantityCount(columnsOf(study.base));
+  RealArray quantities(static_cast<py::ssize_t>(count));
+  const ProfileTargets targets = targetsOf(profiles);
+  Real* const values = quantities.mutable_data();
+  Outcome outcome;
+  std::optional<std::string> impossible;
   {
     py::gil_scoped_release released;
-    solved = coax::study::solveProblem(study.base);
+    const coax::study::SolvedProblem solved = coax::study::solveProblem(study.base);
+    outcome = solved.outcome;
+    if (outcome == Outcome::complete) {
+      if (solved.quantities.size() != count)
+        throw std::logic_error("the quantities are not those of quantityNames");
+      fillProfiles(*solved.system, targets);
+      std::copy(solved.quantities.begin(), solved.quantities.end(), values);
+      impossible = coax::study::impossibleMaterial(study.base);
+    }
   }
-  const py::str outcome(std::string(coax::outcomeName(solved.outcome)));
-  if (solved.outcome != Outcome::complete) {
-    const std::vector<py::ssize_t> shape{0, study.base.points + 1};
-    return py::make_tuple(outcome, RealArray(shape), RealArray(shape), RealArray(shape),
-                          RealArray(shape), RealArray(0));
+  const py::str name(std::string(coax::outcomeName(outcome)));
+  if (outcome != Outcome::complete) {
+    const std::vector<py::ssize_t> shape{0, points};
+    return py::make_tuple(name, RealArray(shape), RealArray(shape), RealArray(shape),
+                          RealArray(shape), RealArray(0), py::none());
   }
-  Profiles profiles = profilesOf(*solved.system);
-  return py::make_tuple(outcome, profiles.radius, profiles.sigmaR, profiles.sigmaTheta,
-                        profiles.sigmaZ, vectorArray(solved.quantities));
+  return py::make_tuple(name, profiles.radius, profiles.sigmaR, profiles.sigmaTheta,
+                        profiles.sigmaZ, quantities, impossible);
 }
 
-// Every variant of a study: (the varied keys with the texts of their values,
-// the outcome codes, the quantities as one column-major table with NaN where a
-// variant is incomplete). A goal seek gives its one variant found.
-py::tuple summarise(const Study& written, int threads) {
+std::string studySize(std::size_t variants, int cylinders) {
+  return "a study of " + std::to_string(variants) + (variants == 1 ? " variant" : " variants") +
+         " of " + std::to_string(cylinders) + " cylinders";
+}
+
+std::string byteText(double bytes) {
+  char text[32];
+  if (bytes >= 1e9)
+    std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
+  else
+    std::snprintf(text, sizeof text, "%.0f MB", bytes / 1e6);
+  return text;
+}
+
+// Thrown between chunks when a Python signal handler raised: the error is
+// set in the calling thread, to be raised once the lock is taken back.
+struct Interrupted {};
+
+// Between chunks: the interpreter's signal handlers run (Ctrl-C raising
+// KeyboardInterrupt), with the lock taken for the moment, every 20 ms at
+// most so that the interpreter's other threads hardly notice.
+class SignalCheck {
+ public:
+  void operator()() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + std::chrono::milliseconds(20);
+    const py::gil_scoped_acquire held;
+    if (PyErr_CheckSignals() != 0) throw Interrupted{};
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+// The code points of a text in UTF-8, which every text of a study is; a
+// byte that begins no sequence stands for U+FFFD.
+std::u32string codePoints(std::string_view text) {
+  std::u32string points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80         ? 1
+                               : lead >> 5 == 0x06 ? 2
+                               : lead >> 4 == 0x0E ? 3
+                               : lead >> 3 == 0x1E ? 4
+                                                   : 0;
+    if (length == 0) {
+      points.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+    std::size_t k = 1;
+    for (; k < length && i + k < text.size(); ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if (next >> 6 != 2) break;
+      point = point << 6 | (next & 0x3F);
+    }
+    points.push_back(k == length ? point : U'\uFFFD');
+    i += k;
+  }
+  return points;
+}
+
+// One varied key's two columns, a row for each variant: the values its texts
+// mean and the texts, a numpy str array as wide as its longest text.
+struct VariedColumns {
+  const VariedParameter* parameter;
+  std::size_t stride;  // consecutive variants with the same value
+  std::size_t width;   // code points of the longest text
+  RealArray values;
+  py::array texts;
+};
+
+std::size_t widestText(const VariedParameter& parameter) {
+  std::size_t width = 1;
+  for (std::size_t i = 0; i < coax::study::valueCount(parameter); ++i) {
+    width = std::max(width, codePoints(coax::study::valueAt(parameter, i).text).size());
+  }
+  return width;
+}
+
+// The rows of one period (each value for `stride` variants) worked out, the
+// rest of the column copies of it.
+void fillVaried(const VariedColumns& columns, std::size_t rows, Real* values, char32_t* texts) {
+  const std::size_t count = coax::study::valueCount(*columns.parameter);
+  const std::size_t period = std::min(rows, count * columns.stride);
+  const std::size_t width = columns.width;
+  for (std::size_t j = 0; j * columns.stride < period; ++j) {
+    const WrittenNumber& value = coax::study::valueAt(*columns.parameter, j);
+    const std::u32string points = codePoints(value.text);
+    for (std::size_t row = j * columns.stride; row < (j + 1) * columns.stride; ++row) {
+      values[row] = value.value;
+      char32_t* const text = texts + row * width;
+      std::fill(std::copy(points.begin(), points.end(), text), text + width, U'\0');
+    }
+  }
+  for (std::size_t row = period; row < rows; row += period) {
+    const std::size_t copied = std::min(period, rows - row);
+    std::copy(values, values + copied, values + row);
+    std::copy(texts, texts + copied * width, texts + row * width);
+  }
+}
+
+std::string studySizeOf(const Study& study) {
+  return studySize(coax::study::variantCount(study), coax::study::cylinderCountOf(study.base));
+}
+
+std::string columnsTake(const Study& study, const std::string& columns, double bytes) {
+  return "not enough memory for " + studySizeOf(study) + ": " + columns + " take " +
+         byteText(bytes) + "; keep fewer with columns=[...]";
+}
+
+// The columns of the varied keys named in `keys` (all when None), allocated.
+std::vector<VariedColumns> variedColumns(const Study& study,
+                                         const std::optional<std::vector<std::string>>& keys) {
+  const std::size_t rows = coax::study::variantCount(study);
+  std::vector<VariedColumns> made;
+  std::size_t stride = rows;
+  for (const VariedParameter& parameter : study.varied) {
+    stride /= coax::study::valueCount(parameter);
+    if (keys && std::find(keys->begin(), keys->end(), parameter.key) == keys->end()) continue;
+    const std::size_t width = widestText(parameter);
+    const double bytes = static_cast<double>(rows) * static_cast<double>(sizeof(Real) + 4 * width);
+    const std::string message =
+        columnsTake(study, "the value and text columns of " + parameter.key, bytes);
+    RealArray values =
+        allocated([&] { return RealArray(static_cast<py::ssize_t>(rows)); }, message);
+    py::array texts = allocated(
+        [&] {
+          return py::array(py::dtype("<U" + std::to_string(width)),
+                           std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
+        },
+        message);
+    made.push_back({&parameter, stride, width, std::move(values), std::move(texts)});
+  }
+  return made;
+}
+
+// Every variant of a study: (the varied keys named in `keys` (all when None),
+// each with its column of values and its column of texts; the outcome codes;
+// the quantities numbered in `quantities` (all when None) as one
+// column-major table with NaN where a variant is incomplete). A goal seek
+// gives its one variant found. The columns are allocated with the lock held
+// and filled without it, the quantities in place by the study's threads; a
+// signal handler that raises stops them.
+py::tuple summarise(const Study& written, int threads,
+                    const std::optional<std::vector<std::size_t>>& quantities,
+                    const std::optional<std::vector<std::string>>& keys) {
   Study study;
-  std::vector<coax::study::VariantSummary> summaries;
   {
     py::gil_scoped_release released;
     study = written.seek ? coax::study::resolveGoalSeek(written) : written;
-    summaries = coax::study::summariseStudy(study, threads);
   }
-  py::list varied;
-  for (const coax::study::VariedParameter& parameter : study.varied) {
-    std::vector<std::string> texts;
-    for (const coax::study::WrittenNumber& value : parameter.values) texts.push_back(value.text);
-    varied.append(py::make_tuple(parameter.key, texts));
+  const std::size_t rows = coax::study::variantCount(study);
+  const std::size_t count = coax::study::quantityNames(study).size();
+  std::vector<std::size_t> kept;
+  if (quantities) {
+    kept = *quantities;
+  } else {
+    kept.resize(count);
+    std::iota(kept.begin(), kept.end(), std::size_t{0});
   }
-  const auto rows = static_cast<py::ssize_t>(summaries.size());
-  const auto columns = static_cast<py::ssize_t>(
-      coax::study::quantityNames(coax::study::cylinderCountOf(study.base)).size());
-  py::array_t<std::uint8_t> outcomes(rows);
-  py::array_t<long double, py::array::f_style> quantities({rows, columns});
-  auto codes = outcomes.mutable_unchecked<1>();
-  auto table = quantities.mutable_unchecked<2>();
-  for (py::ssize_t v = 0; v < rows; ++v) {
-    const coax::study::VariantSummary& summary = summaries[static_cast<std::size_t>(v)];
-    codes(v) = outcomeCode(summary.outcome);
-    const bool complete = summary.outcome == Outcome::complete;
-    for (py::ssize_t q = 0; q < columns; ++q) {
-      table(v, q) = complete ? summary.quantities[static_cast<std::size_t>(q)]
-                             : std::numeric_limits<Real>::quiet_NaN();
+  for (const std::size_t column : kept) {
+    if (column >= count) throw py::index_error("no such quantity");
+  }
+  const std::string size = studySizeOf(study);
+  std::vector<VariedColumns> varied = variedColumns(study, keys);
+  auto outcomes =
+      allocated([&] { return py::array_t<std::uint8_t>(rows); }, "not enough memory for " + size);
+  auto table = allocated(
+      [&] {
+        return py::array_t<Real, py::array::f_style>(
+            {static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(kept.size())});
+      },
+      columnsTake(study, "its " + std::to_string(kept.size()) + " quantity columns",
+                  static_cast<double>(rows) * static_cast<double>(kept.size()) *
+                      static_cast<double>(sizeof(Real))));
+  std::vector<std::pair<Real*, char32_t*>> variedTargets;
+  for (VariedColumns& columns : varied) {
+    variedTargets.emplace_back(columns.values.mutable_data(),
+                               static_cast<char32_t*>(columns.texts.mutable_data()));
+  }
+  std::uint8_t* const codes = outcomes.mutable_data();
+  Real* const cells = table.mutable_data();
+  try {
+    py::gil_scoped_release released;
+    for (std::size_t k = 0; k < varied.size(); ++k) {
+      fillVaried(varied[k], rows, variedTargets[k].first, variedTargets[k].second);
+    }
+    coax::study::summariseStudy(
+        study, threads,
+        [&](std::size_t variant, Outcome outcome, const std::vector<Real>& values) {
+          codes[variant] = outcomeCode(outcome);
+          Real* const row = cells + variant;
+          const bool complete = outcome == Outcome::complete;
+          if (complete && values.size() != count)
+            throw std::logic_error("the quantities are not those of quantityNames");
+          for (std::size_t k = 0; k < kept.size(); ++k) {
+            row[k * rows] = complete ? values[kept[k]] : std::numeric_limits<Real>::quiet_NaN();
+          }
+        },
+        SignalCheck{});
+  } catch (const Interrupted&) {
+    throw py::error_already_set();
+  } catch (const std::bad_alloc&) {
+    raiseMemoryError("not enough memory to run " + size + " on " + std::to_string(threads) +
+                     (threads == 1 ? " thread" : " threads"));
+  } catch (const std::system_error& error) {
+    // A thread that cannot be made: its stack does not fit in memory.
+    if (error.code() != std::errc::resource_unavailable_try_again) throw;
+    raiseMemoryError("not enough memory for the " + std::to_string(threads) + " threads of " +
+                     size + "; give fewer threads");
+  }
+  py::list columns;
+  for (VariedColumns& made : varied) {
+    columns.append(py::make_tuple(made.parameter->key, made.values, made.texts));
+  }
+  return py::make_tuple(columns, outcomes, table);
+}
+
+// Gone through in variant order only when some variant may have such a
+// material at all.
+std::optional<std::string> firstImpossibleMaterial(const Study& study,
+                                                   const py::array_t<std::uint8_t>& outcomes) {
+  const auto codes = outcomes.unchecked<1>();
+  py::gil_scoped_release released;
+  if (!coax::study::mayHaveImpossibleMaterial(study)) return std::nullopt;
+  coax::study::VariantProblems problems(study);
+  for (py::ssize_t v = 0; v < codes.shape(0); ++v) {
+    if (codes(v) != outcomeCode(Outcome::complete)) continue;
+    const auto index = static_cast<std::size_t>(v);
+    if (const auto material = coax::study::impossibleMaterial(problems.at(index))) {
+      return coax::study::variantWarning(index, *material);
     }
   }
-  return py::make_tuple(varied, outcomes, quantities);
+  return std::nullopt;
 }
 
 py::list library() {
@@ -182,37 +479,159 @@ py::list library() {
 
 int allCores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
+// A refusal reaches Python as _core.StudyError with its parts as arguments:
+// (what, message, table, key, part, element, file, (line, column) or None).
+// The module holds the type for as long as the translator can run.
+py::handle studyErrorType;
+
+void translateStudyErrors(py::handle type) {
+  studyErrorType = type;
+  py::register_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const StudyError& error) {
+      const coax::study::Subject& subject = error.subject();
+      py::object location = py::none();
+      if (error.location())
+        location = py::make_tuple(error.location()->line, error.location()->column);
+      const py::tuple arguments =
+          py::make_tuple(error.what(), error.message(), subject.table, subject.key, subject.part,
+                         subject.element, error.fileName(), location);
+      PyErr_SetObject(studyErrorType.ptr(), arguments.ptr());
+    }
+  });
+}
+
+// The record, field by field, in the study file's names; a str stands for a
+// WrittenNumber of that text.
+void bindRecord(py::module_& module) {
+  py::class_<WrittenNumber>(module, "WrittenNumber")
+      .def(py::init([](std::string text) {
+             return WrittenNumber{std::move(text), 0};
+           }),
+           py::arg("text"))
+      .def_readonly("text", &WrittenNumber::text)
+      .def_property_readonly("value", [](const WrittenNumber& number) {
+        return vectorArray({number.value})[py::int_(0)];
+      });
+  py::implicitly_convertible<py::str, WrittenNumber>();
+
+  py::class_<WrittenTableRow>(module, "TableRow")
+      .def(py::init<>())
+      .def_readwrite("temperature_K", &WrittenTableRow::temperatureK)
+      .def_readwrite("constants", &WrittenTableRow::constants);
+
+  py::class_<CylinderSpec>(module, "Cylinder")
+      .def(py::init<>())
+      .def_readwrite("outer_radius_um", &CylinderSpec::outerRadiusUm)
+      .def_readwrite("material", &CylinderSpec::material)
+      .def_readwrite("constants", &CylinderSpec::constants)
+      .def_readonly("library_letter", &CylinderSpec::libraryLetter)
+      .def_readwrite("temperature_change_K", &CylinderSpec::temperatureChangeK)
+      .def_readwrite("stress_free_temperature_K", &CylinderSpec::stressFreeTemperatureK)
+      .def_readwrite("misfit_strain_transverse", &CylinderSpec::misfitStrainTransverse)
+      .def_readwrite("misfit_strain_axial", &CylinderSpec::misfitStrainAxial)
+      .def_readwrite("table", &CylinderSpec::table);
+
+  py::class_<Problem>(module, "Problem")
+      .def(py::init<>())
+      .def_readwrite("points", &Problem::points)
+      .def_readwrite("default_system", &Problem::defaultSystem)
+      .def_readwrite("cylinders", &Problem::cylinders)
+      .def_readwrite("temperature_change_K", &Problem::temperatureChangeK)
+      .def_readwrite("axial_stress_MPa", &Problem::axialStressMPa)
+      .def_readwrite("radial_stress_MPa", &Problem::radialStressMPa)
+      .def_readwrite("bore_radius_um", &Problem::boreRadiusUm)
+      .def_readwrite("temperature_K", &Problem::temperatureK)
+      .def_readwrite("stress_free_temperature_K", &Problem::stressFreeTemperatureK)
+      .def_readwrite("internal_pressure_MPa", &Problem::internalPressureMPa)
+      .def_readwrite("axial_strain", &Problem::axialStrain)
+      .def_readwrite("closed_ends", &Problem::closedEnds)
+      .def_property_readonly("processed", &coax::study::isProcessed);
+
+  py::class_<ValueRange>(module, "Range")
+      .def(py::init<>())
+      .def_readwrite("from_", &ValueRange::from)
+      .def_readwrite("to", &ValueRange::to)
+      .def_readwrite("count", &ValueRange::count)
+      .def_readwrite("scale", &ValueRange::scale);
+
+  py::class_<VariedParameter>(module, "Varied")
+      .def(py::init<>())
+      .def_readwrite("key", &VariedParameter::key)
+      .def_readwrite("values", &VariedParameter::values)
+      .def_readwrite("range", &VariedParameter::range);
+
+  py::class_<GoalSeek>(module, "Seek")
+      .def(py::init<>())
+      .def_readwrite("key", &GoalSeek::key)
+      .def_readwrite("low", &GoalSeek::low)
+      .def_readwrite("high", &GoalSeek::high)
+      .def_readwrite("quantity", &GoalSeek::quantity)
+      .def_readwrite("target", &GoalSeek::target);
+
+  py::class_<Study>(module, "Study")
+      .def(py::init<>())
+      .def_readwrite("base", &Study::base)
+      .def_readwrite("varied", &Study::varied)
+      .def_readwrite("seek", &Study::seek)
+      .def_property_readonly("cylinder_count", [](const Study& study) {
+        return coax::study::cylinderCountOf(study.base);
+      });
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, module) {
   module.doc() = "The compiled core of coaxstress; use the coaxstress package instead.";
   module.attr("version") = COAXSTRESS_VERSION;
-  py::register_exception<coax::study::StudyError>(module, "StudyError", PyExc_ValueError);
+  translateStudyErrors(py::exception<StudyError>(module, "StudyError", PyExc_ValueError));
+  bindRecord(module);
 
-  py::class_<Study>(module, "Study")
-      .def_property_readonly("cylinder_count",
-                             [](const Study& study) { return coax::study::cylinderCountOf(study.base); })
-      .def_property_readonly("points", [](const Study& study) { return study.base.points; });
-
-  module.def("parse_study", &coax::study::parseStudy, py::arg("text"), py::arg("file_name"),
-             "The study that a study file's text defines; StudyError when it is refused.");
+  module.def("check_study", &coax::study::checkStudy, py::arg("study"),
+             "Checks a study as the dialogue would and works out what its texts mean; "
+             "StudyError at the first refusal.");
   module.def("read_study_file", &coax::study::readStudyFile, py::arg("path"),
              "The study in a study file; StudyError when it is refused.");
   module.def("solve", &solve, py::arg("study"),
-             "The base problem of a study solved, with the GIL released.");
+             "The base problem of a study solved, with the GIL released, and why its first "
+             "impossible material cannot exist (None when all can).");
   module.def("summarise", &summarise, py::arg("study"), py::arg("threads"),
-             "Every variant of a study on `threads` threads, with the GIL released.");
-  module.def("quantity_names", &coax::study::quantityNames, py::arg("cylinder_count"));
+             py::arg("quantities") = py::none(), py::arg("keys") = py::none(),
+             "Every variant of a study on `threads` threads, with the GIL released, keeping "
+             "the quantities numbered in `quantities` and the varied keys in `keys` (all when "
+             "None); a signal handler that raises stops it.");
+  module.def(
+      "resolve_goal_seek",
+      [](const Study& study) {
+        py::gil_scoped_release released;
+        return coax::study::resolveGoalSeek(study);
+      },
+      py::arg("study"), "The study of the one variant a goal seek finds, with the GIL released.");
+  module.def(
+      "impossible_material",
+      [](const Study& study) { return coax::study::impossibleMaterial(study.base); },
+      py::arg("study"), "Why the base problem's first impossible material cannot exist, or None.");
+  module.def("first_impossible_material", &firstImpossibleMaterial, py::arg("study"),
+             py::arg("outcomes"),
+             "The same for the first variant of a study whose outcome code is 0 (complete): "
+             "\"variant N, cylinder K: ...\", or None.");
+  module.def("quantity_names", &namesOf, py::arg("cylinder_count"), py::arg("processed") = false,
+             py::arg("bore") = false,
+             "The quantities of a model of so many cylinders, a processed one's (and a "
+             "bore's) with its own.");
+  module.def(
+      "study_quantity_names", [](const Study& study) { return coax::study::quantityNames(study); },
+      py::arg("study"), "The quantities of every variant of a checked study.");
   module.def("outcome_names", &outcomeNames, "The outcome names in the order of the codes.");
   module.def("library", &library);
   module.def("all_cores", &allCores);
-  module.def("real_reading", &realReading, py::arg("text"),
-             "0 for a text the dialogue does not read as a number, 1 within the double "
-             "range, 2 beyond it.");
-  module.def("read_whole", [](std::string_view text) { return wholeOrNone(text); },
-             py::arg("text"), "The dialogue's reading of a whole number, or None.");
-  module.def("double_text", [](double value) { return coax::study::shortestText(value); },
-             py::arg("value"), "The shortest text that the dialogue reads as exactly this double.");
+  module.def(
+      "whole_answer", [](std::string_view text) { return wholeAnswerOrNone(text); },
+      py::arg("text"), "The whole number the dialogue reads in an answer line, or None.");
+  module.def(
+      "double_text", [](double value) { return coax::study::shortestText(value); },
+      py::arg("value"), "The shortest text that the dialogue reads as exactly this double.");
   module.def(
       "longdouble_text",
       [](const py::array_t<long double>& value) {

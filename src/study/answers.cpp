@@ -1,5 +1,7 @@
 #include "study/answers.h"
 
+#include "study/parameter_key.h"
+
 namespace coax::study {
 namespace {
 
@@ -19,7 +21,40 @@ void addCylinder(std::string& answers, const CylinderSpec& cylinder) {
   for (const WrittenNumber& constant : cylinder.constants) addLine(answers, constant.text);
 }
 
+constexpr std::string_view loadFeatures[] = {"absolute temperatures", "stress-free temperatures",
+                                             "an internal pressure", "a prescribed axial strain"};
+constexpr std::string_view cylinderFeatures[] = {
+    "a temperature change of its own", "a stress-free temperature of its own",
+    "a transverse misfit strain", "an axial misfit strain"};
+
+std::string feature(std::string_view what, std::string_view key) {
+  return std::string(what) + " (" + std::string(key) + ")";
+}
+
 }  // namespace
+
+std::optional<std::string> beyondTheDialogue(const Problem& problem) {
+  if (!problem.boreRadiusUm.text.empty()) return feature("a bore", boreRadiusKey);
+  for (std::size_t i = 0; i < processedLoadKeys.size(); ++i) {
+    if (!processedLoad(problem, i).text.empty()) {
+      return feature(loadFeatures[i], "loads." + std::string(processedLoadKeys[i]));
+    }
+  }
+  if (problem.closedEnds) return feature("closed ends", "loads.closed_ends");
+  for (std::size_t k = 1; k <= problem.cylinders.size(); ++k) {
+    if (!problem.cylinders[k - 1].table.empty()) {
+      return feature("constants over temperature in cylinder " + std::to_string(k),
+                     "cylinder." + std::to_string(k) + ".table");
+    }
+    for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
+      if (processedNumber(problem.cylinders[k - 1], i).text.empty()) continue;
+      const std::string key =
+          "cylinder." + std::to_string(k) + "." + std::string(processedCylinderKeys[i]);
+      return feature(std::string(cylinderFeatures[i]) + " in cylinder " + std::to_string(k), key);
+    }
+  }
+  return std::nullopt;
+}
 
 std::string answersText(const Problem& problem, std::string_view prefix) {
   std::string answers;

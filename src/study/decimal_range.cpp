@@ -8,10 +8,11 @@
 #include <stdexcept>
 
 #include "model/cylinder_system.h"
-#include "study/big_integer.h"
 
 namespace coax::study {
 namespace {
+
+using boost::multiprecision::cpp_int;
 
 static_assert(std::numeric_limits<long double>::digits == 64);
 
@@ -104,16 +105,18 @@ std::string incremented(std::string digits) {
 // numerator / denominator x 10^exponent rounded to 15 significant digits,
 // ties to even. The quotient is carried to at least 16 digits, so that the
 // first dropped digit and the remainder decide the rounding exactly.
-std::string roundedQuotientText(const BigInteger& numerator, std::uint32_t denominator,
+std::string roundedQuotientText(const cpp_int& numerator, std::uint32_t denominator,
                                 long exponent) {
-  if (numerator.limbs.empty()) return "0";
-  const auto numeratorDigits = static_cast<long>(toDigits(numerator).size());
+  if (numerator.is_zero()) return "0";
+  const cpp_int magnitude = abs(numerator);
+  const auto numeratorDigits = static_cast<long>(magnitude.str().size());
   const auto denominatorDigits = static_cast<long>(std::to_string(denominator).size());
   const long scale = std::max(0L, 16 + denominatorDigits - numeratorDigits);
-  BigInteger quotient =
-      fromDigits(false, toDigits(numerator) + std::string(static_cast<std::size_t>(scale), '0'));
-  const std::uint32_t remainder = divide(quotient, denominator);
-  const std::string digits = toDigits(quotient);
+  cpp_int quotient;
+  cpp_int remainder;
+  divide_qr(magnitude * pow(cpp_int(10), static_cast<unsigned>(scale)), cpp_int(denominator),
+            quotient, remainder);
+  const std::string digits = quotient.str();
   std::string kept = digits.substr(0, keptDigits);
   const std::string dropped = digits.substr(keptDigits);
   const bool exactHalf =
@@ -122,16 +125,16 @@ std::string roundedQuotientText(const BigInteger& numerator, std::uint32_t denom
   if (dropped[0] > '5' || (dropped[0] == '5' && (!exactHalf || oddLast))) kept = incremented(kept);
   // A carry out of the top digit ("999..." up to "1000...") leaves the value
   // right: the one extra trailing zero is dropped with the others.
-  return decimalText(numerator.negative, kept,
+  return decimalText(numerator.sign() < 0, kept,
                      exponent - scale + static_cast<long>(digits.size() - keptDigits));
 }
 
 // The whole number that is `number` in units of 10^exponent, at most its own.
-BigInteger scaledTo(const Decimal& number, long exponent) {
-  if (number.digits.empty()) return {};
-  return fromDigits(
-      number.negative,
-      number.digits + std::string(static_cast<std::size_t>(number.exponent - exponent), '0'));
+cpp_int scaledTo(const Decimal& number, long exponent) {
+  if (number.digits.empty()) return 0;
+  const cpp_int magnitude(number.digits +
+                          std::string(static_cast<std::size_t>(number.exponent - exponent), '0'));
+  return number.negative ? cpp_int(-magnitude) : magnitude;
 }
 
 void checkCount(std::size_t count) {
@@ -178,59 +181,90 @@ long floorDivide(long long numerator, long long denominator, long long& remainde
 
 }  // namespace
 
-std::vector<std::string> linearRange(std::string_view from, std::string_view to,
-                                     std::size_t count) {
+DecimalRange::DecimalRange(std::string_view from, std::string_view to, std::size_t count,
+                           Scale scale)
+    : from_(from), to_(to), count_(count), scale_(scale) {
   checkCount(count);
   const Decimal first = parseDecimal(from);
   const Decimal last = parseDecimal(to);
+  const auto leadingPower = [](const Decimal& number) {
+    return number.exponent + static_cast<long>(number.digits.size()) - 1;
+  };
+  if (scale == Scale::log) {
+    if (first.negative || last.negative || first.digits.empty() || last.digits.empty()) {
+      throw std::domain_error("a log range needs ends greater than zero");
+    }
+    const Scientific low = scientific(first);
+    const Scientific high = scientific(last);
+    lowPower_ = low.power;
+    highPower_ = high.power;
+    lowLog_ = std::log10(low.mantissa);
+    logSpan_ = std::log10(high.mantissa) - lowLog_;
+    // Between the ends, and one more power for the rounding.
+    leastPower_ = std::min(lowPower_, highPower_) - 1;
+    greatestPower_ = std::max(lowPower_, highPower_) + 1;
+    return;
+  }
   // On a common power of ten both ends are whole numbers F and T, and value
   // i is (F*(count-1) + i*(T-F)) / (count-1) in that unit.
-  const long exponent = first.digits.empty()  ? last.exponent
-                        : last.digits.empty() ? first.exponent
-                                              : std::min(first.exponent, last.exponent);
-  const BigInteger start = scaledTo(first, exponent);
-  const BigInteger end = scaledTo(last, exponent);
-  const BigInteger step = add(end, negated(start));
-  const auto intervals = static_cast<std::uint32_t>(count - 1);
-  BigInteger numerator = start;
-  multiply(numerator, intervals);
+  exponent_ = first.digits.empty()  ? last.exponent
+              : last.digits.empty() ? first.exponent
+                                    : std::min(first.exponent, last.exponent);
+  const cpp_int start = scaledTo(first, exponent_);
+  step_ = scaledTo(last, exponent_) - start;
+  start_ = start * static_cast<std::uint32_t>(count - 1);
+  // No value is larger than the larger end (one more power for the
+  // rounding), and none but zero is smaller than one unit over the
+  // intervals, fewer than 10^6.
+  greatestPower_ = std::max(first.digits.empty() ? exponent_ : leadingPower(first),
+                            last.digits.empty() ? exponent_ : leadingPower(last)) +
+                   1;
+  leastPower_ = exponent_ - 6;
+}
 
-  std::vector<std::string> values{std::string(from)};
-  for (std::size_t i = 1; i + 1 < count; ++i) {
-    numerator = add(numerator, step);
-    values.push_back(roundedQuotientText(numerator, intervals, exponent));
-  }
-  values.emplace_back(to);
-  return values;
+std::string DecimalRange::text(std::size_t index) const {
+  if (index == 0) return from_;
+  if (index + 1 >= count_) return to_;
+  return scale_ == Scale::log ? logText(index) : linearText(index);
+}
+
+std::string DecimalRange::linearText(std::size_t index) const {
+  return roundedQuotientText(start_ + step_ * static_cast<std::uint32_t>(index),
+                             static_cast<std::uint32_t>(count_ - 1), exponent_);
 }
 
 // The exponent of ten, log10(from) + t*(log10(to) - log10(from)), is split
 // exactly into a whole part and a small rest, so that long double carries
 // the rest with about 18 digits even for ends thousands of decades apart.
-std::vector<std::string> logRange(std::string_view from, std::string_view to, std::size_t count) {
-  checkCount(count);
-  const Decimal first = parseDecimal(from);
-  const Decimal last = parseDecimal(to);
-  if (first.negative || last.negative || first.digits.empty() || last.digits.empty()) {
-    throw std::domain_error("a log range needs ends greater than zero");
-  }
-  const Scientific low = scientific(first);
-  const Scientific high = scientific(last);
-  const Real lowLog = std::log10(low.mantissa);
-  const Real logSpan = std::log10(high.mantissa) - lowLog;
-  const auto intervals = static_cast<long long>(count - 1);
+std::string DecimalRange::logText(std::size_t index) const {
+  const auto intervals = static_cast<long long>(count_ - 1);
+  const auto i = static_cast<long long>(index);
+  long long rest = 0;
+  const long wholePowers = floorDivide((highPower_ - lowPower_) * i, intervals, rest);
+  const Real fraction = static_cast<Real>(i) / static_cast<Real>(intervals);
+  const Real smallPower =
+      lowLog_ + static_cast<Real>(rest) / static_cast<Real>(intervals) + fraction * logSpan_;
+  return roundedPowerText(std::pow(10.0L, smallPower), lowPower_ + wholePowers);
+}
 
-  std::vector<std::string> values{std::string(from)};
-  for (long long i = 1; i < intervals; ++i) {
-    long long rest = 0;
-    const long wholePowers = floorDivide((high.power - low.power) * i, intervals, rest);
-    const Real fraction = static_cast<Real>(i) / static_cast<Real>(intervals);
-    const Real smallPower =
-        lowLog + static_cast<Real>(rest) / static_cast<Real>(intervals) + fraction * logSpan;
-    values.push_back(roundedPowerText(std::pow(10.0L, smallPower), low.power + wholePowers));
-  }
-  values.emplace_back(to);
+namespace {
+
+std::vector<std::string> allTexts(const DecimalRange& range) {
+  std::vector<std::string> values;
+  values.reserve(range.count());
+  for (std::size_t i = 0; i < range.count(); ++i) values.push_back(range.text(i));
   return values;
+}
+
+}  // namespace
+
+std::vector<std::string> linearRange(std::string_view from, std::string_view to,
+                                     std::size_t count) {
+  return allTexts(DecimalRange(from, to, count, DecimalRange::Scale::linear));
+}
+
+std::vector<std::string> logRange(std::string_view from, std::string_view to, std::size_t count) {
+  return allTexts(DecimalRange(from, to, count, DecimalRange::Scale::log));
 }
 
 }  // namespace coax::study

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "input/material_library.h"
-#include "textio/number_syntax.h"
+#include "model/material_store.h"
+#include "numbers/number_syntax.h"
 
 namespace coax::study {
 namespace {
@@ -18,8 +18,15 @@ std::optional<int> indexOf(std::string_view name, auto const& names) {
   return static_cast<int>(found - names.begin());
 }
 
+bool isDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Digits alone: from_chars would also take a sign, and "-1" or "-0" would
+// name a cylinder that no problem has.
 std::optional<int> cylinderNumber(std::string_view text) {
-  if (text.empty() || text.front() == '0') return std::nullopt;
+  if (!isDigits(text) || text.front() == '0') return std::nullopt;
   int number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
@@ -33,6 +40,9 @@ std::optional<ParameterKey> cylinderKey(std::string_view rest) {
   const std::string_view name = rest.substr(dot + 1);
   if (!cylinder) return std::nullopt;
   if (name == outerRadiusKey) return ParameterKey{ParameterKey::Kind::outerRadius, *cylinder, 0};
+  if (const auto own = indexOf(name, processedCylinderKeys)) {
+    return ParameterKey{ParameterKey::Kind::processedCylinder, *cylinder, *own};
+  }
   const auto constant = indexOf(name, constantKeys);
   if (!constant) return std::nullopt;
   return ParameterKey{ParameterKey::Kind::constant, *cylinder, *constant};
@@ -65,15 +75,77 @@ CylinderSpec& cylinderOf(Problem& problem, const ParameterKey& key) {
 
 }  // namespace
 
+namespace {
+
+constexpr WrittenNumber Problem::*loadMembers[] = {
+    &Problem::temperatureK, &Problem::stressFreeTemperatureK, &Problem::internalPressureMPa,
+    &Problem::axialStrain};
+constexpr WrittenNumber CylinderSpec::*cylinderMembers[] = {
+    &CylinderSpec::temperatureChangeK, &CylinderSpec::stressFreeTemperatureK,
+    &CylinderSpec::misfitStrainTransverse, &CylinderSpec::misfitStrainAxial};
+
+}  // namespace
+
+WrittenNumber& processedLoad(Problem& problem, std::size_t index) {
+  return problem.*loadMembers[index];
+}
+
+const WrittenNumber& processedLoad(const Problem& problem, std::size_t index) {
+  return problem.*loadMembers[index];
+}
+
+WrittenNumber& processedNumber(CylinderSpec& cylinder, std::size_t index) {
+  return cylinder.*cylinderMembers[index];
+}
+
+const WrittenNumber& processedNumber(const CylinderSpec& cylinder, std::size_t index) {
+  return cylinder.*cylinderMembers[index];
+}
+
+bool isProcessed(const Problem& problem) {
+  if (problem.closedEnds || !problem.boreRadiusUm.text.empty()) return true;
+  for (std::size_t i = 0; i < processedLoadKeys.size(); ++i) {
+    if (!processedLoad(problem, i).text.empty()) return true;
+  }
+  for (const CylinderSpec& cylinder : problem.cylinders) {
+    if (!cylinder.table.empty()) return true;
+    for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
+      if (!processedNumber(cylinder, i).text.empty()) return true;
+    }
+  }
+  return false;
+}
+
 std::optional<ParameterKey> parseParameterKey(std::string_view key) {
   if (key == "points") return ParameterKey{};
+  if (key == boreRadiusKey) return ParameterKey{ParameterKey::Kind::bore, 0, 0};
   constexpr std::string_view loadsPrefix = "loads.";
   constexpr std::string_view cylinderPrefix = "cylinder.";
   if (key.starts_with(loadsPrefix)) {
     const auto load = indexOf(key.substr(loadsPrefix.size()), loadKeys);
     if (load) return ParameterKey{ParameterKey::Kind::load, 0, *load};
+    const auto processed = indexOf(key.substr(loadsPrefix.size()), processedLoadKeys);
+    if (processed) return ParameterKey{ParameterKey::Kind::processedLoad, 0, *processed};
   }
   if (key.starts_with(cylinderPrefix)) return cylinderKey(key.substr(cylinderPrefix.size()));
+  return std::nullopt;
+}
+
+std::optional<std::string> cylinderNumberFault(std::string_view key, int cylinderCount) {
+  constexpr std::string_view cylinderPrefix = "cylinder.";
+  if (!key.starts_with(cylinderPrefix)) return std::nullopt;
+  std::string_view number = key.substr(cylinderPrefix.size());
+  number = number.substr(0, number.find('.'));
+  const std::string_view digits =
+      number.starts_with('+') || number.starts_with('-') ? number.substr(1) : number;
+  if (!isDigits(digits)) return std::nullopt;
+  const std::string count = std::to_string(cylinderCount);
+  if (digits.size() != number.size() || (digits.size() > 1 && digits.front() == '0')) {
+    return "a cylinder is numbered 1 to " + count + ", without a sign or leading zeros";
+  }
+  if (digits == "0") return "cylinders count from 1 (the core) to " + count;
+  const auto parsed = cylinderNumber(digits);
+  if (!parsed || *parsed > cylinderCount) return "the study has " + count + " cylinders";
   return std::nullopt;
 }
 
@@ -84,29 +156,43 @@ TypedConstants libraryConstants(char letter) {
           libraryNumber(row.axialExpansivity), libraryNumber(row.transverseExpansivity)};
 }
 
-Problem withValue(const Problem& problem, const ParameterKey& key, const WrittenNumber& value) {
-  Problem changed = problem;
+void setValue(Problem& problem, const ParameterKey& key, const WrittenNumber& value) {
   switch (key.kind) {
     case ParameterKey::Kind::points:
-      changed.points = static_cast<int>(value.value);
+      problem.points = static_cast<int>(value.value);
       break;
     case ParameterKey::Kind::load: {
-      WrittenNumber* loads[] = {&changed.temperatureChangeK, &changed.axialStressMPa,
-                                &changed.radialStressMPa};
+      WrittenNumber* loads[] = {&problem.temperatureChangeK, &problem.axialStressMPa,
+                                &problem.radialStressMPa};
       *loads[key.index] = value;
       break;
     }
     case ParameterKey::Kind::outerRadius:
-      cylinderOf(changed, key).outerRadiusUm = value;
+      cylinderOf(problem, key).outerRadiusUm = value;
+      break;
+    case ParameterKey::Kind::processedLoad:
+      processedLoad(problem, static_cast<std::size_t>(key.index)) = value;
+      break;
+    case ParameterKey::Kind::processedCylinder:
+      processedNumber(cylinderOf(problem, key), static_cast<std::size_t>(key.index)) = value;
+      break;
+    case ParameterKey::Kind::bore:
+      problem.boreRadiusUm = value;
       break;
     case ParameterKey::Kind::constant: {
-      CylinderSpec& cylinder = cylinderOf(changed, key);
+      CylinderSpec& cylinder = cylinderOf(problem, key);
       if (cylinder.libraryLetter) cylinder.constants = libraryConstants(*cylinder.libraryLetter);
       cylinder.libraryLetter.reset();
+      cylinder.material.reset();
       cylinder.constants[static_cast<std::size_t>(key.index)] = value;
       break;
     }
   }
+}
+
+Problem withValue(const Problem& problem, const ParameterKey& key, const WrittenNumber& value) {
+  Problem changed = problem;
+  setValue(changed, key, value);
   return changed;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "study/problem.h"
@@ -22,11 +23,26 @@ inline constexpr std::array<std::string_view, materialConstantCount> constantKey
 
 inline constexpr std::string_view outerRadiusKey = "outer_radius_um";
 
+// The numbers of a processed coating or tube: [loads]'s, a [[cylinder]]'s
+// own (in the order of processedLoad and processedNumber), the bore's.
+inline constexpr std::array<std::string_view, 4> processedLoadKeys{
+    "temperature_K", "stress_free_temperature_K", "internal_pressure_MPa", "axial_strain"};
+inline constexpr std::array<std::string_view, 4> processedCylinderKeys{
+    "temperature_change_K", "stress_free_temperature_K", "misfit_strain_transverse",
+    "misfit_strain_axial"};
+inline constexpr std::string_view boreRadiusKey = "bore_radius_um";
+inline constexpr std::string_view closedEndsKey = "closed_ends";
+
+WrittenNumber& processedLoad(Problem& problem, std::size_t index);
+const WrittenNumber& processedLoad(const Problem& problem, std::size_t index);
+WrittenNumber& processedNumber(CylinderSpec& cylinder, std::size_t index);
+const WrittenNumber& processedNumber(const CylinderSpec& cylinder, std::size_t index);
+
 struct ParameterKey {
-  enum class Kind { points, load, outerRadius, constant };
+  enum class Kind { points, load, outerRadius, constant, processedLoad, processedCylinder, bore };
   Kind kind = Kind::points;
-  int cylinder = 0;  // from 1, for outerRadius and constant
-  int index = 0;     // into loadKeys or constantKeys
+  int cylinder = 0;  // from 1, for outerRadius, constant and processedCylinder
+  int index = 0;     // into loadKeys, constantKeys, processedLoadKeys or processedCylinderKeys
 };
 
 // The key's meaning from its spelling alone (a cylinder number is written
@@ -34,13 +50,22 @@ struct ParameterKey {
 // the caller's question.
 std::optional<ParameterKey> parseParameterKey(std::string_view key);
 
+// What is wrong with the cylinder number of a key "cylinder.<K>...." in a
+// problem of `cylinderCount` cylinders: a sign, a leading zero, 0, or more
+// than the count; nullopt when K is none of these.
+std::optional<std::string> cylinderNumberFault(std::string_view key, int cylinderCount);
+
 // The six constants of a library row as the library lists them ("400",
 // "0.19", "4.34"), each text reading back as the row's value.
 TypedConstants libraryConstants(char letter);
 
-// The problem with one number set; a library material whose constant is set
+// Sets one number of a problem; a library material whose constant is set
 // becomes a typed-in material with the library's other constants. A key the
-// problem does not have throws std::invalid_argument.
+// problem does not have throws std::invalid_argument. Setting a key again
+// sets only its own field, so a problem made from another by setting some
+// of its keys anew is the one made from the start.
+void setValue(Problem& problem, const ParameterKey& key, const WrittenNumber& value);
+// The problem with one number set.
 Problem withValue(const Problem& problem, const ParameterKey& key, const WrittenNumber& value);
 
 }  // namespace coax::study

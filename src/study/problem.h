@@ -2,7 +2,9 @@
 // Python package): every number keeps the text it was written as, so that it
 // means what the same text typed into the dialogue means and an answers file
 // can type it again, and the value read from that text by the dialogue's
-// reader.
+// reader. A front end fills in what was written; checkStudy refuses what the
+// dialogue would not accept and works out the rest (each number's value, each
+// library material's row).
 #pragma once
 
 #include <array>
@@ -15,8 +17,10 @@
 namespace coax::study {
 
 struct WrittenNumber {
-  std::string text;  // as the dialogue would take it: "7.1", "-800", "1E-3"
-  Real value = 0;    // what the dialogue's reader makes of the text
+  // As written, one answer line: "7.1", "-800", "1E-3", "  0.19". Empty when
+  // the number was not written: no answer the dialogue takes is empty.
+  std::string text;
+  Real value = 0;  // what the dialogue's reader makes of the text
 };
 
 // The six constants of a typed-in material, in the dialogue's units and
@@ -25,20 +29,49 @@ struct WrittenNumber {
 inline constexpr int materialConstantCount = 6;
 using TypedConstants = std::array<WrittenNumber, materialConstantCount>;
 
+// One row of a typed-in material's constants over temperature.
+struct WrittenTableRow {
+  WrittenNumber temperatureK;
+  TypedConstants constants;
+};
+
 struct CylinderSpec {
   WrittenNumber outerRadiusUm;
-  std::optional<char> libraryLetter;  // 'A'..'L' (upper case) for a library material
-  TypedConstants constants;           // when libraryLetter is empty
+  std::optional<std::string> material;  // a library letter or name as written: "a", "SiC"
+  std::optional<char> libraryLetter;    // its row, 'A'..'L'; empty for a typed-in material
+  TypedConstants constants;             // of a typed-in material (no material)
+
+  // A processed coating's own numbers; an empty text was not written.
+  WrittenNumber temperatureChangeK;      // in place of the load's
+  WrittenNumber stressFreeTemperatureK;  // in place of the load's default
+  WrittenNumber misfitStrainTransverse;  // dimensionless
+  WrittenNumber misfitStrainAxial;
+  // A typed-in material's constants as a table over temperature, in place
+  // of `constants`: rows in increasing temperature.
+  std::vector<WrittenTableRow> table;
 };
 
 struct Problem {
-  int points = 0;              // per cylinder, 2..30
-  bool defaultSystem = false;  // the built-in graphite core in a SiC sheath
+  int points = 0;                       // per cylinder, 2..30
+  bool defaultSystem = false;           // the built-in graphite core in a SiC sheath
   std::vector<CylinderSpec> cylinders;  // empty for the default system
   WrittenNumber temperatureChangeK{"0", 0};
   WrittenNumber axialStressMPa{"0", 0};
   WrittenNumber radialStressMPa{"0", 0};
+
+  // A processed coating or tube; an empty text was not written. None of
+  // them written, the problem is the dialogue's.
+  WrittenNumber boreRadiusUm;            // cylinder 1 a tube
+  WrittenNumber temperatureK;            // the final temperature
+  WrittenNumber stressFreeTemperatureK;  // every cylinder's, unless its own
+  WrittenNumber internalPressureMPa;     // in the bore
+  WrittenNumber axialStrain;             // prescribed, in place of the axial force
+  bool closedEnds = false;               // end caps on the bore
 };
+
+// Whether any number or setting of a processed coating or tube is written:
+// such a problem is no dialogue's.
+bool isProcessed(const Problem& problem);
 
 // How many cylinders the problem has (the default system has 2).
 inline int cylinderCountOf(const Problem& problem) {

@@ -4,24 +4,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
-#include "input/material_library.h"
 #include "study/parameter_key.h"
 #include "study/study_reader.h"
+#include "study/study_text_check.h"
+#include "study/syntax_messages.h"
 
 namespace coax::study {
 namespace {
 
-constexpr std::size_t fewestCylinders = 2;
-
 toml::table parseToml(std::string_view text, std::string_view fileName) {
+  if (const auto fault = findTextFault(text)) {
+    throw StudyError(std::string(fileName), fault->location, Subject{}, fault->message);
+  }
   try {
     return toml::parse(text, fileName);
   } catch (const toml::parse_error& error) {
     const toml::source_position& at = error.source().begin;
-    throw StudyError(std::string(fileName) + ":" + std::to_string(at.line) + ":" +
-                     std::to_string(at.column) + ": " + std::string(error.description()));
+    const SyntaxFault fault = syntaxFault(error.description(), text,
+                                          {static_cast<int>(at.line), static_cast<int>(at.column)});
+    throw StudyError(std::string(fileName), fault.location, Subject{}, fault.message);
   }
 }
 
@@ -29,99 +33,61 @@ const toml::key& keyOf(const toml::table& table, std::string_view name) {
   return table.find(name)->first;
 }
 
-bool sameLetters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-// A library letter or stored name, either case: "a", "SiC", "sic", "GRAPHITE".
-std::optional<char> libraryLetter(std::string_view name) {
-  for (const LibraryMaterial& row : materialLibrary) {
-    if (sameLetters(name, std::string_view(&row.letter, 1)) || sameLetters(name, row.storedName)) {
-      return row.letter;
+// [[cylinder.table]] rows: a temperature and the six constants each.
+std::vector<WrittenTableRow> readTable(const StudyReader& reader, const toml::node& node) {
+  const toml::array* rows = node.as_array();
+  if (rows == nullptr) reader.fail(node.source(), "table must be [[cylinder.table]] rows");
+  std::vector<WrittenTableRow> table;
+  for (const toml::node& row : *rows) {
+    const toml::table& entries = reader.table(row, "each [[cylinder.table]]");
+    reader.refuseUnknownKeys(entries,
+                             {"temperature_K", constantKeys[0], constantKeys[1], constantKeys[2],
+                              constantKeys[3], constantKeys[4], constantKeys[5]},
+                             "cylinder.table");
+    WrittenTableRow written;
+    written.temperatureK = reader.optionalNumber(entries, "temperature_K");
+    for (std::size_t i = 0; i < constantKeys.size(); ++i) {
+      written.constants[i] = reader.optionalNumber(entries, constantKeys[i]);
     }
+    table.push_back(written);
   }
-  return std::nullopt;
+  return table;
 }
 
-std::string unknownMaterial(std::string_view name) {
-  std::string message =
-      "unknown material \"" + std::string(name) + "\": a library letter A to L or";
-  for (const LibraryMaterial& row : materialLibrary) {
-    message += (row.letter == 'A' ? " " : ", ") + std::string(row.storedName);
-  }
-  return message;
-}
-
-void readMaterial(const StudyReader& reader, const toml::table& table, int number,
-                  CylinderSpec& cylinder) {
-  const std::string cylinderName = "cylinder " + std::to_string(number);
-  const toml::node* material = table.get("material");
-  const bool typedIn = std::any_of(constantKeys.begin(), constantKeys.end(),
-                                   [&](std::string_view key) { return table.contains(key); });
-  if (material != nullptr) {
-    if (typedIn) {
-      reader.fail(keyOf(table, "material").source(),
-                  cylinderName + " has both a material and typed-in constants");
-    }
-    const std::string_view name = reader.string(*material, "material");
-    cylinder.libraryLetter = libraryLetter(name);
-    if (!cylinder.libraryLetter) reader.fail(material->source(), unknownMaterial(name));
-    return;
-  }
-  if (!typedIn) {
-    reader.fail(table.source(), cylinderName + " has no material: material = \"A\" or the six " +
-                                    "constants of a typed-in material");
-  }
-  for (std::size_t i = 0; i < constantKeys.size(); ++i) {
-    const toml::node& constant =
-        reader.required(table, constantKeys[i],
-                        cylinderName + " has no " + std::string(constantKeys[i]) +
-                            ": a typed-in material needs all six constants");
-    cylinder.constants[i] = reader.number(constant, constantKeys[i]);
-  }
-}
-
-CylinderSpec readCylinder(const StudyReader& reader, const toml::node& node, int number) {
+CylinderSpec readCylinder(const StudyReader& reader, const toml::node& node) {
   const toml::table& table = reader.table(node, "each [[cylinder]]");
-  reader.refuseUnknownKeys(table,
-                           {outerRadiusKey, "material", constantKeys[0], constantKeys[1],
-                            constantKeys[2], constantKeys[3], constantKeys[4], constantKeys[5]},
-                           " in [[cylinder]]");
+  reader.refuseUnknownKeys(
+      table,
+      {outerRadiusKey, "material", constantKeys[0], constantKeys[1], constantKeys[2],
+       constantKeys[3], constantKeys[4], constantKeys[5], processedCylinderKeys[0],
+       processedCylinderKeys[1], processedCylinderKeys[2], processedCylinderKeys[3], "table"},
+      "cylinder");
   CylinderSpec cylinder;
-  cylinder.outerRadiusUm = reader.number(
-      reader.required(table, outerRadiusKey,
-                      "cylinder " + std::to_string(number) + " has no outer_radius_um"),
-      outerRadiusKey);
-  readMaterial(reader, table, number, cylinder);
+  cylinder.outerRadiusUm = reader.optionalNumber(table, outerRadiusKey);
+  cylinder.material = reader.optionalString(table, "material");
+  for (std::size_t i = 0; i < constantKeys.size(); ++i) {
+    cylinder.constants[i] = reader.optionalNumber(table, constantKeys[i]);
+  }
+  for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
+    processedNumber(cylinder, i) = reader.optionalNumber(table, processedCylinderKeys[i]);
+  }
+  if (const toml::node* rows = table.get("table")) cylinder.table = readTable(reader, *rows);
   return cylinder;
 }
 
 void readCylinders(const StudyReader& reader, const toml::table& root, Problem& problem) {
   const toml::node* node = root.get("cylinder");
+  if (node == nullptr) return;
+  // A form the record cannot hold once read: an empty array beside the
+  // default system.
   if (problem.defaultSystem) {
-    if (node != nullptr) {
-      reader.fail(keyOf(root, "cylinder").source(),
-                  "[[cylinder]] tables and default = true cannot go together");
-    }
-    return;
+    reader.fail(keyOf(root, "cylinder").source(),
+                "[[cylinder]] tables and default = true cannot go together");
   }
-  if (node == nullptr) reader.fail(root.source(), "no [[cylinder]] tables and no default = true");
   const toml::array* cylinders = node->as_array();
   if (cylinders == nullptr) reader.fail(node->source(), "cylinder must be [[cylinder]] tables");
-  if (cylinders->size() < fewestCylinders) {
-    reader.fail(
-        cylinders->empty() ? node->source() : (*cylinders)[0].source(),
-        "a study needs 2 to 10 cylinders; this one has " + std::to_string(cylinders->size()));
-  }
-  if (cylinders->size() > static_cast<std::size_t>(maxCylinders)) {
-    reader.fail((*cylinders)[static_cast<std::size_t>(maxCylinders)].source(),
-                "a study has at most 10 cylinders; this is the 11th");
-  }
-  for (std::size_t i = 0; i < cylinders->size(); ++i) {
-    problem.cylinders.push_back(readCylinder(reader, (*cylinders)[i], static_cast<int>(i + 1)));
+  for (const toml::node& cylinder : *cylinders) {
+    problem.cylinders.push_back(readCylinder(reader, cylinder));
   }
 }
 
@@ -129,7 +95,11 @@ void readLoads(const StudyReader& reader, const toml::table& root, Problem& prob
   const toml::node* node = root.get("loads");
   if (node == nullptr) return;
   const toml::table& loads = reader.table(*node, "loads");
-  reader.refuseUnknownKeys(loads, {loadKeys[0], loadKeys[1], loadKeys[2]}, " in [loads]");
+  reader.refuseUnknownKeys(
+      loads,
+      {loadKeys[0], loadKeys[1], loadKeys[2], processedLoadKeys[0], processedLoadKeys[1],
+       processedLoadKeys[2], processedLoadKeys[3], closedEndsKey},
+      "loads");
   WrittenNumber* fields[] = {&problem.temperatureChangeK, &problem.axialStressMPa,
                              &problem.radialStressMPa};
   for (std::size_t i = 0; i < loadKeys.size(); ++i) {
@@ -137,33 +107,67 @@ void readLoads(const StudyReader& reader, const toml::table& root, Problem& prob
       *fields[i] = reader.number(*load, loadKeys[i]);
     }
   }
+  for (std::size_t i = 0; i < processedLoadKeys.size(); ++i) {
+    processedLoad(problem, i) = reader.optionalNumber(loads, processedLoadKeys[i]);
+  }
+  if (const toml::node* ends = loads.get(closedEndsKey)) {
+    if (!ends->is_boolean()) reader.fail(ends->source(), "closed_ends must be true or false");
+    problem.closedEnds = ends->as_boolean()->get();
+  }
+}
+
+// An integer beyond int's range is kept as the nearest int, which the check
+// refuses as it does any number of points outside 2 to 30.
+int clampedInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 Problem readProblem(const StudyReader& reader, const toml::table& root) {
   Problem problem;
-  const WrittenNumber points = reader.points(
-      reader.required(root, "points",
-                      "points is missing: the number of points per cylinder, 2 to 30"),
-      "points");
-  problem.points = static_cast<int>(points.value);
+  const toml::node& points = reader.required(
+      root, "points", "points is missing: the number of points per cylinder, 2 to 30");
+  reader.wholeNumber(points, "points must be a whole number from 2 to 30");
+  problem.points = clampedInt(points.as_integer()->get());
   if (const toml::node* node = root.get("default")) {
     if (!node->is_boolean()) reader.fail(node->source(), "default must be true or false");
     problem.defaultSystem = node->as_boolean()->get();
   }
+  problem.boreRadiusUm = reader.optionalNumber(root, boreRadiusKey);
   readLoads(reader, root, problem);
   readCylinders(reader, root, problem);
   return problem;
 }
 
+Study readStudy(const StudyReader& reader, const toml::table& root, std::string_view fileName) {
+  reader.refuseUnknownKeys(
+      root, {"points", "default", boreRadiusKey, "loads", "cylinder", "vary", "seek"}, "");
+  Study study{std::string(fileName), readProblem(reader, root), {}, std::nullopt};
+  const toml::node* vary = root.get("vary");
+  const toml::node* seek = root.get("seek");
+  if (vary != nullptr && seek != nullptr) {
+    reader.fail(keyOf(root, "seek").source(), "[seek] and [vary] cannot go together");
+  }
+  if (vary != nullptr) study.varied = readVary(reader, reader.table(*vary, "vary"));
+  if (seek != nullptr) study.seek = readSeek(reader, reader.table(*seek, "seek"));
+  return study;
+}
+
 std::string readFileText(const std::string& path) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                              std::fclose);
-  if (!file) throw StudyError(path + ": cannot read: " + std::strerror(errno));
+  if (!file) throw StudyError(path, std::string("cannot read: ") + std::strerror(errno));
   std::string text;
   char buffer[65536];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get())) throw StudyError(path + ": cannot read: " + std::strerror(errno));
+  // Reading stops past the largest study, which the check then refuses.
+  while (text.size() <= largestStudyFile &&
+         (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    text.append(buffer, got);
+  }
+  if (std::ferror(file.get())) {
+    throw StudyError(path, std::string("cannot read: ") + std::strerror(errno));
+  }
   return text;
 }
 
@@ -172,16 +176,13 @@ std::string readFileText(const std::string& path) {
 Study parseStudy(std::string_view text, std::string_view fileName) {
   const toml::table root = parseToml(text, fileName);
   const StudyReader reader(text, fileName);
-  reader.refuseUnknownKeys(root, {"points", "default", "loads", "cylinder", "vary", "seek"}, "");
-  Study study{std::string(fileName), readProblem(reader, root), {}, std::nullopt};
-  const toml::node* vary = root.get("vary");
-  const toml::node* seek = root.get("seek");
-  if (vary != nullptr && seek != nullptr) {
-    reader.fail(keyOf(root, "seek").source(), "[seek] and [vary] cannot go together");
+  Study study = readStudy(reader, root, fileName);
+  try {
+    checkStudy(study);
+  } catch (const StudyError& error) {
+    throw StudyError(std::string(fileName), reader.locate(root, error.subject()), error.subject(),
+                     error.message());
   }
-  if (vary != nullptr) study.varied = readVary(reader, reader.table(*vary, "vary"), study.base);
-  if (seek != nullptr) study.seek = readSeek(reader, reader.table(*seek, "seek"), study.base);
-  checkRadii(reader, root, study);
   return study;
 }
 

@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "textio/number_syntax.h"
+#include "study/name_advice.h"
 
 namespace coax::study {
 namespace {
 
-// The dialogue reads at most 64 characters of a real answer; a longer text
-// could not be typed as one.
-constexpr std::size_t longestAnswer = 64;
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 bool isNumberCharacter(char c) {
@@ -53,8 +50,7 @@ Location StudyReader::location(const toml::source_region& region) const {
 }
 
 void StudyReader::fail(Location where, const std::string& message) const {
-  throw StudyError(fileName_ + ":" + std::to_string(where.line) + ":" +
-                   std::to_string(where.column) + ": " + message);
+  throw StudyError(fileName_, where, Subject{}, message);
 }
 
 void StudyReader::fail(const toml::source_region& where, const std::string& message) const {
@@ -89,23 +85,33 @@ WrittenNumber StudyReader::number(const toml::node& node, std::string_view name)
   if (!node.is_integer() && !node.is_floating_point()) {
     fail(node.source(), std::string(name) + " must be a number");
   }
-  const std::string text = numberText(node, name);
-  if (text.size() > longestAnswer) {
-    fail(node.source(), std::string(name) + " is longer than the 64 characters the dialogue reads");
-  }
-  const auto value = parseRealNumber(text);
-  if (!value) {
-    fail(node.source(), std::string(name) + " " + text + " is beyond the dialogue's range");
-  }
-  return {text, *value};
+  return {numberText(node, name), 0};
 }
 
-WrittenNumber StudyReader::points(const toml::node& node, std::string_view name) const {
-  const std::string rule = std::string(name) + " must be a whole number from 2 to 30";
+WrittenNumber StudyReader::wholeNumber(const toml::node& node, const std::string& rule) const {
   if (!node.is_integer()) fail(node.source(), rule);
-  const std::int64_t value = node.as_integer()->get();
-  if (value < 2 || value > maxPoints) fail(node.source(), rule);
-  return number(node, name);
+  return number(node, rule);
+}
+
+std::optional<std::int64_t> StudyReader::optionalInteger(const toml::table& table,
+                                                         std::string_view key,
+                                                         const std::string& rule) const {
+  const toml::node* node = table.get(key);
+  if (node == nullptr) return std::nullopt;
+  if (!node->is_integer()) fail(node->source(), rule);
+  return node->as_integer()->get();
+}
+
+WrittenNumber StudyReader::optionalNumber(const toml::table& table, std::string_view key) const {
+  const toml::node* node = table.get(key);
+  return node == nullptr ? WrittenNumber{} : number(*node, key);
+}
+
+std::optional<std::string> StudyReader::optionalString(const toml::table& table,
+                                                       std::string_view key) const {
+  const toml::node* node = table.get(key);
+  if (node == nullptr) return std::nullopt;
+  return std::string(string(*node, key));
 }
 
 const toml::table& StudyReader::table(const toml::node& node, std::string_view name) const {
@@ -120,11 +126,17 @@ std::string_view StudyReader::string(const toml::node& node, std::string_view na
 
 void StudyReader::refuseUnknownKeys(const toml::table& table,
                                     std::initializer_list<std::string_view> known,
-                                    std::string_view where) const {
+                                    std::string_view tableName) const {
   for (auto&& [key, value] : table) {
-    if (std::find(known.begin(), known.end(), key.str()) == known.end()) {
-      fail(key.source(), "unknown key \"" + std::string(key.str()) + "\"" + std::string(where));
-    }
+    if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
+    const std::string_view where = tableName.empty()               ? ""
+                                   : tableName == "loads"          ? " in [loads]"
+                                   : tableName == "cylinder"       ? " in [[cylinder]]"
+                                   : tableName == "seek"           ? " in [seek]"
+                                   : tableName == "cylinder.table" ? " in [[cylinder.table]]"
+                                                                   : " in a range";
+    fail(key.source(), "unknown key \"" + std::string(key.str()) + "\"" + std::string(where) +
+                           unknownKeyAdvice(key.str(), tableName, known));
   }
 }
 

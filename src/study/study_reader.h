@@ -1,5 +1,7 @@
 // The values of a parsed study file, read with the positions that the
-// messages name. Shared by the parts of the study-file reader.
+// messages name. Shared by the parts of the study-file reader, which check
+// the file's form (types, tables, unknown keys) and leave every rule of the
+// study itself to checkStudy.
 #pragma once
 
 #include <toml++/toml.h>
@@ -21,16 +23,27 @@ class StudyReader {
   Location location(const toml::source_region& region) const;
   [[noreturn]] void fail(const toml::source_region& where, const std::string& message) const;
   [[noreturn]] void fail(Location where, const std::string& message) const;
+  // Where in the file `subject` is written; the nearest enclosing place
+  // that is written when it is not.
+  Location locate(const toml::table& root, const Subject& subject) const;
 
-  // An integer or a float, as its own text means it to the dialogue.
+  // The text of an integer or a float, exactly as written; its value is
+  // checkStudy's to work out.
   WrittenNumber number(const toml::node& node, std::string_view name) const;
-  // An integer from 2 to 30.
-  WrittenNumber points(const toml::node& node, std::string_view name) const;
+  // The text of an integer; anything else is refused with `rule`.
+  WrittenNumber wholeNumber(const toml::node& node, const std::string& rule) const;
+  // An integer entry, the text of a number entry, a string entry: each
+  // left empty when the table does not have it.
+  std::optional<std::int64_t> optionalInteger(const toml::table& table, std::string_view key,
+                                              const std::string& rule) const;
+  WrittenNumber optionalNumber(const toml::table& table, std::string_view key) const;
+  std::optional<std::string> optionalString(const toml::table& table, std::string_view key) const;
   const toml::table& table(const toml::node& node, std::string_view name) const;
   std::string_view string(const toml::node& node, std::string_view name) const;
-  // Refuses the first key of `table` that is not one of `known`.
+  // Refuses the first key of `table` that is not one of `known`; the table
+  // is "" (the top of the file), "loads", "cylinder", "seek" or "range".
   void refuseUnknownKeys(const toml::table& table, std::initializer_list<std::string_view> known,
-                         std::string_view where) const;
+                         std::string_view tableName) const;
   // The named entry of `table`; refused at the table when it is missing.
   const toml::node& required(const toml::table& table, std::string_view key,
                              const std::string& missing) const;
@@ -43,11 +56,8 @@ class StudyReader {
   std::vector<std::size_t> lineStarts_;
 };
 
-// The parts of the reader: [vary] and [seek] on a base problem whose cylinders
-// are read; the radii checked over every variant.
-std::vector<VariedParameter> readVary(const StudyReader& reader, const toml::table& vary,
-                                      const Problem& base);
-GoalSeek readSeek(const StudyReader& reader, const toml::table& seek, const Problem& base);
-void checkRadii(const StudyReader& reader, const toml::table& root, const Study& study);
+// The parts of the reader: [vary] and [seek] as written.
+std::vector<VariedParameter> readVary(const StudyReader& reader, const toml::table& vary);
+GoalSeek readSeek(const StudyReader& reader, const toml::table& seek);
 
 }  // namespace coax::study

@@ -6,11 +6,10 @@
 
 #include "analysis/stress_evaluation.h"
 #include "study/quantity_names.h"
-#include "studytool/real_text.h"
+#include "study/real_text.h"
 
 namespace coax::study {
 namespace {
-
 
 void appendField(std::string& out, std::string_view text) {
   out += ',';
@@ -24,7 +23,8 @@ void appendReal(std::string& out, Real value) {
 
 // Replaces the whole of `from` inside `text`, everywhere.
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
 }
@@ -35,7 +35,7 @@ std::string summaryHeader(const Study& study) {
   std::string header = "variant";
   for (const VariedParameter& varied : study.varied) appendField(header, varied.key);
   appendField(header, "outcome");
-  for (const std::string& name : quantityNames(cylinderCountOf(study.base))) appendField(header, name);
+  for (const std::string& name : quantityNames(study)) appendField(header, name);
   header += '\n';
   return header;
 }
@@ -43,7 +43,9 @@ std::string summaryHeader(const Study& study) {
 void appendSummaryRow(std::string& out, const Study& study, std::size_t index, Outcome outcome,
                       const std::vector<Real>& quantities, ShortestTextCache& texts) {
   out += std::to_string(index + 1);
-  for (const std::string& input : variantInputs(study, index)) appendField(out, input);
+  for (std::size_t k = 0; k < study.varied.size(); ++k) {
+    appendField(out, variantInput(study, index, k).text);
+  }
   appendField(out, outcomeName(outcome));
   if (outcome == Outcome::complete) {
     for (const Real value : quantities) {
@@ -51,7 +53,7 @@ void appendSummaryRow(std::string& out, const Study& study, std::size_t index, O
       if (!std::isnan(value)) texts.append(out, value);
     }
   } else {
-    const std::size_t columns = quantityNames(cylinderCountOf(study.base)).size();
+    const std::size_t columns = quantityNames(study).size();
     out.append(columns, ',');
   }
   out += '\n';
@@ -98,8 +100,12 @@ NamedValue describe(std::string_view name) {
   replaceAll(title, "sigma_theta", "\xCF\x83\xCE\xB8");
   replaceAll(title, "sigma_r", "\xCF\x83r");
   replaceAll(title, "sigma_z", "\xCF\x83z");
-  replaceAll(title, "nu12", "\xCE\xBD" "12");
-  replaceAll(title, "nu13", "\xCE\xBD" "13");
+  replaceAll(title, "nu12",
+             "\xCE\xBD"
+             "12");
+  replaceAll(title, "nu13",
+             "\xCE\xBD"
+             "13");
   replaceAll(title, ".", " ");
   replaceAll(title, "_", " ");
   return described;

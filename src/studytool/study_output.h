@@ -11,8 +11,8 @@
 #include "analysis/analysis.h"
 #include "model/cylinder_system.h"
 #include "plot/line_chart.h"
+#include "study/real_text.h"
 #include "study/study_file.h"
-#include "studytool/real_text.h"
 
 namespace coax::study {
 

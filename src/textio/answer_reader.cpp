@@ -1,7 +1,7 @@
 #include "textio/answer_reader.h"
 
+#include "numbers/number_syntax.h"
 #include "textio/fatal_stop.h"
-#include "textio/number_syntax.h"
 
 namespace coax {
 namespace {

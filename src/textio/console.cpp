@@ -1,10 +1,11 @@
 #include "textio/console.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 #include "textio/fatal_stop.h"
 
@@ -20,8 +21,8 @@ struct HeldText {
   volatile std::size_t delivered = 0;  // of those, already written
 };
 HeldText held;
-volatile std::sig_atomic_t consoleBusy = 0;        // reading or writing the console
-volatile std::sig_atomic_t interruptPending = 0;   // Ctrl-C seen outside console work
+volatile std::sig_atomic_t consoleBusy = 0;       // reading or writing the console
+volatile std::sig_atomic_t interruptPending = 0;  // Ctrl-C seen outside console work
 
 void checkInterrupt() {
   if (interruptPending) stopInterrupted();

@@ -4,8 +4,8 @@
 namespace coax::exitcode {
 
 inline constexpr int success = 0;
-inline constexpr int singularSystem = 1;     // no results: the equations are singular
-inline constexpr int inputEnded = 2;         // input ended inside an acceptance loop
+inline constexpr int singularSystem = 1;  // no results: the equations are singular
+inline constexpr int inputEnded = 2;      // input ended inside an acceptance loop
 inline constexpr int pathNotFound = 3;
 inline constexpr int tooManyOpenFiles = 4;
 inline constexpr int accessDenied = 5;

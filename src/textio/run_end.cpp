@@ -18,8 +18,9 @@ void writeRaw(const char* text, std::size_t length) noexcept {
 
 }  // namespace
 
-// Everything here is safe inside a signal handler: an arithmetic fault
-// outside the analysis and Ctrl-C end the run through these.
+// Everything here is safe inside a signal handler: an arithmetic fault (in
+// the dialogue's conversions or the analysis) and Ctrl-C end the run through
+// these.
 void runtimeErrorAt(int code, std::uintptr_t address) {
   deliverHeldConsoleText();
   const FatalMessage message = fatalMessage(code, address);

@@ -3,21 +3,21 @@
 // analysis steps run over a console that holds no answers.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "analysis/analysis.h"
 #include "analysis/equation_assembly.h"
 #include "analysis/layer_constants.h"
-#include "analysis/analysis.h"
 #include "analysis/linear_solver.h"
 #include "analysis/stress_evaluation.h"
-#include "input/material_library.h"
 #include "model/cylinder_system.h"
+#include "model/material_store.h"
 #include "textio/text_stream.h"
 
 namespace coax::testing {
@@ -52,7 +52,7 @@ struct Cylinder {
 };
 
 struct Load {
-  Real temperatureChange = 0;      // K
+  Real temperatureChange = 0;  // K
   Real axialStressMegapascals = 0;
   Real radialStressMegapascals = 0;
 };
@@ -89,8 +89,8 @@ inline ::testing::AssertionResult relativelyNear(Real actual, Real expected, Rea
   const Real scale = std::fabs(expected);
   if (std::fabs(actual - expected) <= tolerance * scale) return ::testing::AssertionSuccess();
   char text[160];
-  std::snprintf(text, sizeof text, "%.21Lg differs from %.21Lg by more than %.3Lg relative",
-                actual, expected, tolerance);
+  std::snprintf(text, sizeof text, "%.21Lg differs from %.21Lg by more than %.3Lg relative", actual,
+                expected, tolerance);
   return ::testing::AssertionFailure() << text;
 }
 

@@ -2,9 +2,9 @@
 // the solver cannot solve ends with its message after one more line, exit
 // code 1 and no result files; an arithmetic fault in the analysis ends in
 // the fatal stop with its code.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/fatal_message.h"
 #include "support/process_runner.h"
@@ -64,21 +64,33 @@ struct FaultCase {
   const char* what;
   std::string core;
   int exitCode;
+  std::string sheath = library('A');
 };
 
+const std::string zeroOverZero = manual("0\r\n22\r\n0.42\r\n0\r\n-1.5\r\n27\r\n");
+const std::string isotropicHalf = manual("70\r\n70\r\n0.5\r\n0.5\r\n5\r\n5\r\n");
+const std::string beyondTheRange = manual("1e4000\r\n1e4000\r\n0.3\r\n0.3\r\n5\r\n5\r\n");
+
+// The last four rows fault twice (and more, through the first fault's
+// infinity): the first fault is the one reported.
 TEST(AnalysisRun, ArithmeticFaultsEndInTheFatalStopBeforeAnyFile) {
   const FaultCase cases[] = {
       {"axial modulus 0", manual("0\r\n22\r\n0.42\r\n0.3\r\n-1.5\r\n27\r\n"), 200},
-      {"axial modulus 0 and nu13 0, so 0/0", manual("0\r\n22\r\n0.42\r\n0\r\n-1.5\r\n27\r\n"), 207},
-      {"isotropic with nu 0.5", manual("70\r\n70\r\n0.5\r\n0.5\r\n5\r\n5\r\n"), 200},
-      {"moduli beyond the extended range when multiplied",
-       manual("1e4000\r\n1e4000\r\n0.3\r\n0.3\r\n5\r\n5\r\n"), 205},
+      {"axial modulus 0 and nu13 0, so 0/0", zeroOverZero, 207},
+      {"isotropic with nu 0.5", isotropicHalf, 200},
+      {"moduli beyond the extended range when multiplied", beyondTheRange, 205},
+      {"0/0 in the core, then division by zero in the sheath", zeroOverZero, 207, isotropicHalf},
+      {"division by zero in the core, then 0/0 in the sheath", isotropicHalf, 200, zeroOverZero},
+      {"overflow in the core, then division by zero in the sheath", beyondTheRange, 205,
+       isotropicHalf},
+      {"division by zero in the core, then overflow in the sheath", isotropicHalf, 200,
+       beyondTheRange},
   };
   for (const FaultCase& fault : cases) {
     SCOPED_TRACE(fault.what);
     ScratchDirectory directory;
     const auto result =
-        testing::runProgram(directory, twoCylinders(fault.core, library('A')) + "run\r\n");
+        testing::runProgram(directory, twoCylinders(fault.core, fault.sheath) + "run\r\n");
     EXPECT_EQ(result.exitCode, fault.exitCode);
     EXPECT_TRUE(testing::endsWithFatalMessage(result.output, lastLoadPrompt, fault.exitCode))
         << result.output;

@@ -12,11 +12,11 @@
 // - nu2 (ez - t2) + t2.
 // Equal hoop strains at the interface and zero axial force
 // (s sigma_z1 + sigma_z2 = 0) give two linear equations in p and ez.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "analysis_fixture.h"
 
@@ -60,8 +60,7 @@ ClosedForm closedForm(const TwoCylinderCase& c, Real a, Real b) {
   result.s = s;
   result.pressure = (q1 * p22 - p12 * q2) / determinant;
   result.axialStrain = (p11 * q2 - p21 * q1) / determinant;
-  result.fibreAxialStress =
-      f.modulus * (result.axialStrain - t1) - 2 * f.poisson * result.pressure;
+  result.fibreAxialStress = f.modulus * (result.axialStrain - t1) - 2 * f.poisson * result.pressure;
   result.matrixAxialStress =
       m.modulus * (result.axialStrain - t2) + 2 * m.poisson * s * result.pressure;
   result.fibreHoopStrain = -result.pressure * (1 + f.poisson) * (1 - 2 * f.poisson) / f.modulus -
@@ -73,7 +72,12 @@ const TwoCylinderCase cases[] = {
     {"SiC in glass", {400e9L, 0.19L, 4.34e-6L}, {71e9L, 0.22L, 5e-6L}, 7, 20, -500},
     {"W in Al, thin sheath", {411e9L, 0.28L, 4.5e-6L}, {68.6e9L, 0.345L, 23.5e-6L}, 50, 60, 200},
     {"glass in epoxy, dilute", {71e9L, 0.22L, 5e-6L}, {3.5e9L, 0.38L, 58e-6L}, 5, 100, -100},
-    {"same elasticity, other expansion", {44.7e9L, 0.291L, 26e-6L}, {44.7e9L, 0.291L, 50e-6L}, 10, 30, -300},
+    {"same elasticity, other expansion",
+     {44.7e9L, 0.291L, 26e-6L},
+     {44.7e9L, 0.291L, 50e-6L},
+     10,
+     30,
+     -300},
     {"no lateral contraction in the fibre", {300e9L, 0, 8e-6L}, {2e9L, 0.45L, 70e-6L}, 1, 3, 80},
 };
 
@@ -86,18 +90,21 @@ TEST(ClosedForm, IsotropicFibreInMatrixMatchesTheTextbookSolution) {
     SCOPED_TRACE(c.name);
     auto system = testing::makeSystem(
         {{c.fibreRadius, isotropicMaterial(c.fibre.modulus, c.fibre.poisson, c.fibre.expansivity)},
-         {c.matrixRadius, isotropicMaterial(c.matrix.modulus, c.matrix.poisson, c.matrix.expansivity)}},
+         {c.matrixRadius,
+          isotropicMaterial(c.matrix.modulus, c.matrix.poisson, c.matrix.expansivity)}},
         {c.temperatureChange, 0, 0}, 12);
     testing::analyse(*system);
     const Real a = system->outerRadius[1], b = system->outerRadius[2];
     const ClosedForm expected = closedForm(c, a, b);
     const StressTables& t = system->stresses;
 
-    const Real scale = std::max({std::fabs(expected.pressure), std::fabs(expected.fibreAxialStress),
-                                 std::fabs(expected.matrixAxialStress),
-                                 std::fabs(expected.pressure * expected.s * (1 + b * b / (a * a)))});
+    const Real scale =
+        std::max({std::fabs(expected.pressure), std::fabs(expected.fibreAxialStress),
+                  std::fabs(expected.matrixAxialStress),
+                  std::fabs(expected.pressure * expected.s * (1 + b * b / (a * a)))});
     const Real tolerance = agreement * scale;
-    EXPECT_TRUE(testing::relativelyNear(system->solution.axialStrain, expected.axialStrain, 1e-17L));
+    EXPECT_TRUE(
+        testing::relativelyNear(system->solution.axialStrain, expected.axialStrain, 1e-17L));
     EXPECT_TRUE(testing::relativelyNear(system->solution.a[1], expected.fibreHoopStrain, 1e-17L));
     for (int d = 0; d <= system->pointCount; ++d) {
       EXPECT_TRUE(testing::near(t.sigmar[1][d], -expected.pressure, tolerance)) << d;
@@ -107,8 +114,12 @@ TEST(ClosedForm, IsotropicFibreInMatrixMatchesTheTextbookSolution) {
       const Real step = (b - a) / system->pointCount;
       const Real r = d * step + a;
       const Real ratio = b * b / (r * r);
-      EXPECT_TRUE(testing::near(t.sigmar[2][d], expected.pressure * expected.s * (1 - ratio), tolerance)) << d;
-      EXPECT_TRUE(testing::near(t.sigmah[2][d], expected.pressure * expected.s * (1 + ratio), tolerance)) << d;
+      EXPECT_TRUE(
+          testing::near(t.sigmar[2][d], expected.pressure * expected.s * (1 - ratio), tolerance))
+          << d;
+      EXPECT_TRUE(
+          testing::near(t.sigmah[2][d], expected.pressure * expected.s * (1 + ratio), tolerance))
+          << d;
       EXPECT_TRUE(testing::near(t.sigmaz[2][d], expected.matrixAxialStress, tolerance)) << d;
     }
   }

@@ -61,15 +61,15 @@ TEST(EquationAssembly, CoreAndSheathGiveTheWorkedFourByFourSystem) {
   const Constants &c1 = layer[1], &c2 = layer[2];
   const Real r1 = radius[1], r2 = radius[2];
   const Real a1 = square(r1), a2 = square(r2) - square(r1);
-  expectRows(*system,
-             {
-                 {r1, -r1, -1 / r1, 0, 0},
-                 {0, sum(c2), (c2.c12 - c2.c11) / square(r2), c2.c13, c2.betaR * deltaT + radialStress},
-                 {sum(c1), -sum(c2), (c2.c11 - c2.c12) / square(r1), c1.c13 - c2.c13,
-                  (c1.betaR - c2.betaR) * deltaT},
-                 {2 * c1.c13 * a1, 2 * c2.c13 * a2, 0, c1.c33 * a1 + c2.c33 * a2,
-                  axialStress * square(r2) + (c1.betaZ * a1 + c2.betaZ * a2) * deltaT},
-             });
+  expectRows(*system, {
+                          {r1, -r1, -1 / r1, 0, 0},
+                          {0, sum(c2), (c2.c12 - c2.c11) / square(r2), c2.c13,
+                           c2.betaR * deltaT + radialStress},
+                          {sum(c1), -sum(c2), (c2.c11 - c2.c12) / square(r1), c1.c13 - c2.c13,
+                           (c1.betaR - c2.betaR) * deltaT},
+                          {2 * c1.c13 * a1, 2 * c2.c13 * a2, 0, c1.c33 * a1 + c2.c33 * a2,
+                           axialStress * square(r2) + (c1.betaZ * a1 + c2.betaZ * a2) * deltaT},
+                      });
 }
 
 TEST(EquationAssembly, ThreeCylindersFollowTheInterfacePattern) {
@@ -77,21 +77,21 @@ TEST(EquationAssembly, ThreeCylindersFollowTheInterfacePattern) {
   const Constants &c1 = layer[1], &c2 = layer[2], &c3 = layer[3];
   const Real r1 = radius[1], r2 = radius[2], r3 = radius[3];
   const Real a1 = square(r1), a2 = square(r2) - square(r1), a3 = square(r3) - square(r2);
-  expectRows(*system,
-             {
-                 {r1, -r1, 0, -1 / r1, 0, 0, 0},
-                 {0, r2, -r2, 1 / r2, -1 / r2, 0, 0},
-                 {0, 0, sum(c3), 0, (c3.c12 - c3.c11) / square(r3), c3.c13,
-                  c3.betaR * deltaT + radialStress},
-                 {sum(c1), -sum(c2), 0, (c2.c11 - c2.c12) / square(r1), 0, c1.c13 - c2.c13,
-                  (c1.betaR - c2.betaR) * deltaT},
-                 {0, sum(c2), -sum(c3), (c2.c12 - c2.c11) / square(r2),
-                  (c3.c11 - c3.c12) / square(r2), c2.c13 - c3.c13, (c2.betaR - c3.betaR) * deltaT},
-                 {2 * c1.c13 * a1, 2 * c2.c13 * a2, 2 * c3.c13 * a3, 0, 0,
-                  c1.c33 * a1 + c2.c33 * a2 + c3.c33 * a3,
-                  axialStress * square(r3) +
-                      (c1.betaZ * a1 + c2.betaZ * a2 + c3.betaZ * a3) * deltaT},
-             });
+  expectRows(
+      *system,
+      {
+          {r1, -r1, 0, -1 / r1, 0, 0, 0},
+          {0, r2, -r2, 1 / r2, -1 / r2, 0, 0},
+          {0, 0, sum(c3), 0, (c3.c12 - c3.c11) / square(r3), c3.c13,
+           c3.betaR * deltaT + radialStress},
+          {sum(c1), -sum(c2), 0, (c2.c11 - c2.c12) / square(r1), 0, c1.c13 - c2.c13,
+           (c1.betaR - c2.betaR) * deltaT},
+          {0, sum(c2), -sum(c3), (c2.c12 - c2.c11) / square(r2), (c3.c11 - c3.c12) / square(r2),
+           c2.c13 - c3.c13, (c2.betaR - c3.betaR) * deltaT},
+          {2 * c1.c13 * a1, 2 * c2.c13 * a2, 2 * c3.c13 * a3, 0, 0,
+           c1.c33 * a1 + c2.c33 * a2 + c3.c33 * a3,
+           axialStress * square(r3) + (c1.betaZ * a1 + c2.betaZ * a2 + c3.betaZ * a3) * deltaT},
+      });
 }
 
 TEST(EquationAssembly, ClearingZeroesTheWholeMatrixButNotTheRightHandSide) {
@@ -125,7 +125,8 @@ TEST(EquationAssembly, ForceRowHasNoBColumnsAndNoDiagonalEntryIsZero) {
     }
     // No structural zero on the diagonal, so row-order elimination can start.
     for (int i = 1; i <= 2 * cylinders; ++i) {
-      EXPECT_NE(system->equations.coefficientMatrix[i][i], 0.0L) << cylinders << " cylinders, row " << i;
+      EXPECT_NE(system->equations.coefficientMatrix[i][i], 0.0L)
+          << cylinders << " cylinders, row " << i;
     }
   }
 }

@@ -3,18 +3,18 @@
 // physical checks that do not restate the formulas: the stiffness is the
 // inverse of the compliance, and a cylinder free to take its thermal strain
 // carries no stress.
-#include "analysis/arithmetic_guard.h"
 #include "analysis/layer_constants.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <random>
 
-#include <gtest/gtest.h>
-
+#include "analysis/checked_real.h"
+#include "analysis/fault_flags.h"
 #include "analysis_fixture.h"
 #include "textio/console.h"
-#include "textio/exit_codes.h"
 
 namespace coax {
 namespace {
@@ -138,7 +138,8 @@ std::vector<LayerMaterial> randomMaterials() {
 
 std::vector<LayerMaterial> materialsToCheck() {
   std::vector<LayerMaterial> materials;
-  for (const LibraryMaterial& row : materialLibrary) materials.push_back(libraryMaterial(row.letter));
+  for (const LibraryMaterial& row : materialLibrary)
+    materials.push_back(libraryMaterial(row.letter));
   for (const LayerMaterial& m : randomMaterials()) materials.push_back(m);
   return materials;
 }
@@ -168,8 +169,8 @@ TEST(LayerConstants, StiffnessIsTheInverseOfTheEngineeringCompliance) {
       const std::array<Real, 3> stress = stressOf(c, strain, 0);
       for (int row = 0; row < 3; ++row) {
         EXPECT_TRUE(testing::near(stress[row], row == column ? 1 : 0, 1e-16L))
-            << "row " << row << " column " << column << " Ea " << static_cast<double>(ea)
-            << " Et " << static_cast<double>(et);
+            << "row " << row << " column " << column << " Ea " << static_cast<double>(ea) << " Et "
+            << static_cast<double>(et);
       }
     }
   }
@@ -196,7 +197,7 @@ TEST(LayerConstants, FreeThermalStrainCarriesNoStress) {
 struct FaultCase {
   const char* what;
   LayerMaterial material;
-  int exitCode;
+  Outcome fault;
 };
 
 LayerMaterial withAxialModulus(LayerMaterial m, Real modulus) {
@@ -204,28 +205,32 @@ LayerMaterial withAxialModulus(LayerMaterial m, Real modulus) {
   return m;
 }
 
-TEST(LayerConstants, ArithmeticFaultsAreCaughtWithTheirCode) {
+// The faults of the constants alone, told without a signal handler: the
+// masked run raises the fault, and the checked run names it first.
+TEST(LayerConstants, ArithmeticFaultsAreToldWithTheirKind) {
   LayerMaterial uncoupled = withAxialModulus(libraryMaterial('G'), 0);
   uncoupled.poisson13 = 0;
   const FaultCase faults[] = {
-      {"axial modulus 0", withAxialModulus(libraryMaterial('G'), 0), exitcode::divisionByZero},
-      {"axial modulus 0 and nu13 0: 0/0", uncoupled, exitcode::invalidOperation},
-      {"isotropic nu 0.5", isotropicMaterial(70e9L, 0.5L, 1e-6L), exitcode::divisionByZero},
-      {"isotropic nu -1", isotropicMaterial(70e9L, -1, 1e-6L), exitcode::divisionByZero},
-      {"moduli beyond the range", isotropicMaterial(1e4000L, 0.3L, 1e-6L),
-       exitcode::floatingOverflow},
+      {"axial modulus 0", withAxialModulus(libraryMaterial('G'), 0), Outcome::divisionByZero},
+      {"axial modulus 0 and nu13 0: 0/0", uncoupled, Outcome::invalidOperation},
+      {"isotropic nu 0.5", isotropicMaterial(70e9L, 0.5L, 1e-6L), Outcome::divisionByZero},
+      {"isotropic nu -1", isotropicMaterial(70e9L, -1, 1e-6L), Outcome::divisionByZero},
+      {"moduli beyond the range", isotropicMaterial(1e4000L, 0.3L, 1e-6L), Outcome::overflow},
   };
   for (const FaultCase& fault : faults) {
     SCOPED_TRACE(fault.what);
-    // The guarded work is abandoned where it faults: it owns nothing.
     auto system = std::make_unique<CylinderSystem>();
     system->cylinderCount = 2;
     system->layers[1] = fault.material;
     system->layers[2] = fault.material;
     auto compute = [&system] { computeLayerConstants(*system); };
-    const auto caught = runGuarded(compute);
-    ASSERT_TRUE(caught.has_value());
-    EXPECT_EQ(caught->exitCode, fault.exitCode);
+    const RaisedFaults raised = runMasked(compute);
+    EXPECT_TRUE(raised.any());
+    if (const auto only = raised.onlyKind()) {
+      EXPECT_EQ(*only, fault.fault);
+    }
+    auto checked = [&system] { computeLayerConstants<CheckedReal>(*system); };
+    EXPECT_EQ(firstFaultIn(checked), fault.fault);
   }
 }
 

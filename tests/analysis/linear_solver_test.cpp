@@ -1,16 +1,15 @@
 // The solver on small hand-made systems: row exchange only on an exactly
 // zero pivot, the nearest row taken, the singular stop, and the unpacking
 // of the solution into a, b and the axial strain.
-#include "analysis/analysis.h"
 #include "analysis/linear_solver.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "analysis/analysis.h"
 #include "analysis_fixture.h"
 #include "textio/exit_codes.h"
 

@@ -3,12 +3,12 @@
 // applied radial stress at the surface, a uniform axial stress in every
 // cylinder and the balance of axial force; the uniform states of a single
 // material; and the figures of the default system.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "analysis_fixture.h"
 
@@ -30,19 +30,19 @@ std::vector<Case> systems() {
   std::vector<Case> cases;
   cases.push_back({"default system cooled", testing::defaultSystem({-1000, 0, 0})});
   cases.push_back({"default system heated and loaded", testing::defaultSystem({300, 200, -50})});
-  cases.push_back({"coated fibre in a matrix",
-                   makeSystem({{5, m('I')}, {6, m('F')}, {50, m('K')}, {80, m('D')}},
-                              {-150, -30, 10}, 7)});
-  cases.push_back({"radii over six decades",
-                   makeSystem({{0.01L, m('A')},
-                               {0.1L, m('G')},
-                               {1, m('K')},
-                               {10, m('D')},
-                               {100, m('L')},
-                               {1000, m('I')},
-                               {10000, m('F')}},
-                              {-500, 100, -5})});
-  cases.push_back({"graphite outermost", makeSystem({{10, m('A')}, {20, m('G')}}, {-1000, 0, 0}, 2)});
+  cases.push_back(
+      {"coated fibre in a matrix",
+       makeSystem({{5, m('I')}, {6, m('F')}, {50, m('K')}, {80, m('D')}}, {-150, -30, 10}, 7)});
+  cases.push_back({"radii over six decades", makeSystem({{0.01L, m('A')},
+                                                         {0.1L, m('G')},
+                                                         {1, m('K')},
+                                                         {10, m('D')},
+                                                         {100, m('L')},
+                                                         {1000, m('I')},
+                                                         {10000, m('F')}},
+                                                        {-500, 100, -5})});
+  cases.push_back(
+      {"graphite outermost", makeSystem({{10, m('A')}, {20, m('G')}}, {-1000, 0, 0}, 2)});
   auto ten = makeSystem({}, {250, 0, 20}, maxPoints);
   const char letters[] = "ABCDEFGHIJ";
   ten->cylinderCount = maxCylinders;
@@ -78,7 +78,8 @@ TEST(SolutionProperties, RadialStressAndDisplacementAreContinuousAtEveryInterfac
     const Real scale = largestStress(s);
     const int p = s.pointCount;
     for (int i = 1; i < s.cylinderCount; ++i) {
-      EXPECT_TRUE(testing::near(s.stresses.sigmar[i][p], s.stresses.sigmar[i + 1][0], accuracy * scale))
+      EXPECT_TRUE(
+          testing::near(s.stresses.sigmar[i][p], s.stresses.sigmar[i + 1][0], accuracy * scale))
           << "interface " << i;
       const Real r = s.outerRadius[i];
       const Real inner = s.solution.a[i] * r + s.solution.b[i] / r;
@@ -162,11 +163,14 @@ TEST(SolutionProperties, OneMaterialEverywhereGivesTheUniformStates) {
         for (int i = 1; i <= cylinders; ++i) {
           EXPECT_TRUE(testing::relativelyNear(s->solution.a[i], s->solution.a[1], accuracy)) << i;
           const Real r = s->outerRadius[i];
-          EXPECT_TRUE(testing::near(s->solution.b[i] / (r * r), 0, accuracy * std::fabs(s->solution.a[1])))
+          EXPECT_TRUE(
+              testing::near(s->solution.b[i] / (r * r), 0, accuracy * std::fabs(s->solution.a[1])))
               << i;
           for (int d = 0; d <= s->pointCount; ++d) {
-            EXPECT_TRUE(testing::near(s->stresses.sigmar[i][d], load.radial, accuracy * scale)) << i;
-            EXPECT_TRUE(testing::near(s->stresses.sigmah[i][d], load.radial, accuracy * scale)) << i;
+            EXPECT_TRUE(testing::near(s->stresses.sigmar[i][d], load.radial, accuracy * scale))
+                << i;
+            EXPECT_TRUE(testing::near(s->stresses.sigmah[i][d], load.radial, accuracy * scale))
+                << i;
             EXPECT_TRUE(testing::near(s->stresses.sigmaz[i][d], load.axial, accuracy * scale)) << i;
           }
         }
@@ -176,8 +180,8 @@ TEST(SolutionProperties, OneMaterialEverywhereGivesTheUniformStates) {
 }
 
 TEST(SolutionProperties, NoLoadGivesNoStressAnywhere) {
-  auto s = makeSystem({{3, libraryMaterial('G')}, {8, libraryMaterial('K')}, {9, libraryMaterial('I')}},
-                      {0, 0, 0});
+  auto s = makeSystem(
+      {{3, libraryMaterial('G')}, {8, libraryMaterial('K')}, {9, libraryMaterial('I')}}, {0, 0, 0});
   testing::analyse(*s);
   for (int i = 1; i <= s->cylinderCount; ++i) {
     for (int d = 0; d <= s->pointCount; ++d) {

@@ -3,6 +3,8 @@
 // of line end, and input cut off anywhere. Whatever arrives, the run must
 // end with one of the program's exit codes, start with the banner, and leave
 // result files only as the failure rules allow.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -12,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/process_runner.h"
 
@@ -46,7 +46,8 @@ class DialogueGenerator {
         } else {
           answers.push_back("N");
           for (const char* constant : {"400", "400", "0.19", "0.19", "4.34", "4.34"}) {
-            answers.push_back(chance(0.1) ? pick({"0", "-1", "0.5", "1e4000", "1e-4000"}) : constant);
+            answers.push_back(chance(0.1) ? pick({"0", "-1", "0.5", "1e4000", "1e-4000"})
+                                          : constant);
           }
         }
       }
@@ -70,16 +71,26 @@ class DialogueGenerator {
  private:
   std::string junk() {
     switch (between(0, 9)) {
-      case 0: return "";
-      case 1: return "abc";
-      case 2: return std::string(between(200, 400), 'x');
-      case 3: return std::string("\0\0", 2);
-      case 4: return "\x1a";
-      case 5: return "\xb5\xe9\xff";
-      case 6: return "1e5000";
-      case 7: return "$FFFFFFFF";
-      case 8: return " \t ";
-      default: return std::to_string(between(0, 100000));
+      case 0:
+        return "";
+      case 1:
+        return "abc";
+      case 2:
+        return std::string(between(200, 400), 'x');
+      case 3:
+        return std::string("\0\0", 2);
+      case 4:
+        return "\x1a";
+      case 5:
+        return "\xb5\xe9\xff";
+      case 6:
+        return "1e5000";
+      case 7:
+        return "$FFFFFFFF";
+      case 8:
+        return " \t ";
+      default:
+        return std::to_string(between(0, 100000));
     }
   }
   std::string lineEnd() { return pick({"\r\n", "\r\n", "\n", "\r"}); }
@@ -90,7 +101,9 @@ class DialogueGenerator {
   std::string pick(std::initializer_list<std::string> options) {
     return *(options.begin() + static_cast<long>(between(0, options.size() - 1)));
   }
-  char pick(const char* letters) { return letters[between(0, std::char_traits<char>::length(letters) - 1)]; }
+  char pick(const char* letters) {
+    return letters[between(0, std::char_traits<char>::length(letters) - 1)];
+  }
 
   std::mt19937 random_;
 };
@@ -110,7 +123,8 @@ std::string judge(const testing::RunResult& result) {
   }
   const bool filesAllowed = result.exitCode == 0 || result.exitCode == 3 || result.exitCode == 4 ||
                             result.exitCode == 5 || result.exitCode == 101;
-  if (!filesAllowed && !result.files.empty()) return "files left after exit code " + std::to_string(result.exitCode);
+  if (!filesAllowed && !result.files.empty())
+    return "files left after exit code " + std::to_string(result.exitCode);
   if (result.exitCode == 0 && result.files.size() != 3) return "a complete run without three files";
   return "";
 }

@@ -1,8 +1,8 @@
 // The run as a script sees it: the banner, the fatal stop, the console
 // failures and Ctrl-C, through the real executable.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/fatal_message.h"
 #include "support/process_runner.h"
@@ -52,8 +52,9 @@ TEST(ConsoleFailure, FailedReadOfStandardInputCountsAsItsEnd) {
   options.stdinPath = directory.path().string();
   const auto result = testing::runProgram(directory, options);
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.output, banner + pointsPrompt +
-                               "\r\nInput ended before an acceptable answer was given - program stopped\r\n");
+  EXPECT_EQ(result.output,
+            banner + pointsPrompt +
+                "\r\nInput ended before an acceptable answer was given - program stopped\r\n");
   EXPECT_TRUE(result.files.empty());
 }
 

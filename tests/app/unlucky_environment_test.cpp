@@ -3,6 +3,7 @@
 // FIFO, a small stack, an interrupt the parent ignores; and the two requests
 // every command answers.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -17,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/process_runner.h"
 
@@ -85,7 +84,8 @@ std::string readUntilEnd(int fd) {
 
 // The ten-cylinder example: its transcript is longer than the smallest pipe.
 std::string tenCylinderAnswers(const std::string& prefix) {
-  std::string answers = testing::fileBytes(std::filesystem::path(COAX_SOURCE_DIR) / "examples/ten_cylinders.txt");
+  std::string answers =
+      testing::fileBytes(std::filesystem::path(COAX_SOURCE_DIR) / "examples/ten_cylinders.txt");
   const auto last = answers.find_last_of('\n', answers.size() - 2);
   return answers.substr(0, last + 1) + prefix + "\r\n";
 }
@@ -157,7 +157,8 @@ TEST(UnluckyEnvironment, ConcurrentRunsIntoOnePrefixLeaveOneRunsFiles) {
     for (pid_t pid : pids) EXPECT_EQ(waitForExit(pid), 0);
     std::map<std::string, std::string> left;
     for (const char* extension : {".rad", ".hoo", ".axi"}) {
-      left[std::string("shared") + extension] = testing::fileBytes(directory.path() / ("shared" + std::string(extension)));
+      left[std::string("shared") + extension] =
+          testing::fileBytes(directory.path() / ("shared" + std::string(extension)));
     }
     bool matched = false;
     for (int k = 0; k < runs && !matched; ++k) matched = left == expected[k];
@@ -201,12 +202,13 @@ TEST(UnluckyEnvironment, AnInterruptIgnoredAtStartStaysIgnored) {
   ScratchDirectory directory;
   RunOptions options;
   options.executable = "/bin/sh";
-  options.arguments = {"-c",
-                       "trap '' INT\n"
-                       "{ printf '10\\r\\n'; sleep 0.6; printf 'Y\\r\\n-1000\\r\\n0\\r\\n0\\r\\nrun\\r\\n'; }"
-                       " | \"$0\" > transcript &\n"
-                       "sleep 0.3; kill -INT $!; wait $!",
-                       testing::executablePath()};
+  options.arguments = {
+      "-c",
+      "trap '' INT\n"
+      "{ printf '10\\r\\n'; sleep 0.6; printf 'Y\\r\\n-1000\\r\\n0\\r\\n0\\r\\nrun\\r\\n'; }"
+      " | \"$0\" > transcript &\n"
+      "sleep 0.3; kill -INT $!; wait $!",
+      testing::executablePath()};
   const auto result = testing::runProgram(directory, options);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.files.count("run.rad"), 1u);
@@ -233,7 +235,11 @@ TEST(CommandLine, HelpAndVersionAnswerAndEndWithZero) {
     EXPECT_TRUE(result.files.empty());
   }
   ScratchDirectory directory;
-  const auto help = testing::runProgram(directory, [] { RunOptions o; o.arguments = {"--help"}; return o; }());
+  const auto help = testing::runProgram(directory, [] {
+    RunOptions o;
+    o.arguments = {"--help"};
+    return o;
+  }());
   EXPECT_NE(help.output.find("standard input"), std::string::npos);
   EXPECT_NE(help.output.find("man coaxstress"), std::string::npos);
 }

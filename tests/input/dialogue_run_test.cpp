@@ -1,10 +1,10 @@
 // The problem definition dialogue through the real executable: complete
 // transcripts of the console, rejected answers that leave no trace, and the
 // stop when input ends inside an acceptance loop.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/run_program.h"
 #include "input/dialogue_text.h"
@@ -59,9 +59,8 @@ TEST(DialogueRun, ThreeCylindersFromTheLibraryAndTypedIn) {
       "-500\r\n100\r\n0\r\n"
       "coated\r\n";
   const auto result = testing::runProgram(directory, input);
-  expectCompleteRun(result, pointsPrompt + defaultPrompt + countPrompt +
-                                cylinderHeading(1) + radiusPrompt + libraryPrompt + menu +
-                                graphiteEcho +
+  expectCompleteRun(result, pointsPrompt + defaultPrompt + countPrompt + cylinderHeading(1) +
+                                radiusPrompt + libraryPrompt + menu + graphiteEcho +
                                 cylinderHeading(2) + radiusPrompt + libraryPrompt + menu + sicEcho +
                                 cylinderHeading(3) + radiusPrompt + libraryPrompt + manualEntry +
                                 crlf + loadPrompts);
@@ -81,9 +80,9 @@ TEST(DialogueRun, RejectedAnswersLeaveNoTrace) {
       "M\r\nm\r\n0\r\n \r\n\r\nA\r\nl\r\n"
       "0.5\r\n0.4\r\n1\r\n"
       "Y\r\nG\r\n";
-  std::string expected = pointsPrompt + defaultPrompt + countPrompt +
-                         cylinderHeading(1) + radiusPrompt + libraryPrompt + menu + rubberEcho +
-                         cylinderHeading(2) + radiusPrompt + libraryPrompt + menu + graphiteEcho;
+  std::string expected = pointsPrompt + defaultPrompt + countPrompt + cylinderHeading(1) +
+                         radiusPrompt + libraryPrompt + menu + rubberEcho + cylinderHeading(2) +
+                         radiusPrompt + libraryPrompt + menu + graphiteEcho;
   for (int cylinder = 3; cylinder <= 10; ++cylinder) {
     input += std::to_string(cylinder) + "\r\nn\r\n400\r\n400\r\n0.19\r\n0.19\r\n4.34\r\n4.34\r\n";
     expected += cylinderHeading(cylinder) + radiusPrompt + libraryPrompt + manualEntry;
@@ -131,7 +130,10 @@ TEST(DialogueRun, InputEndingInsideAnAcceptanceLoopStopsTheRun) {
       {"empty default answer takes the last line", "10\r\n\r\nY\r\n", toDefault},
       {"no cylinder count", "10\r\nN\r\n", toCount},
       {"cylinder count rejected", "10\r\nN\r\n11\r\n", toCount},
-      {"end mark at cylinder count", "10\r\nN\r\n\x1a" "3\r\n", toCount},
+      {"end mark at cylinder count",
+       "10\r\nN\r\n\x1a"
+       "3\r\n",
+       toCount},
       {"no first radius", "10\r\nN\r\n2\r\n", toRadius},
       {"first radius rejected", "10\r\nN\r\n2\r\n-5\r\n", toRadius},
       {"end mark at first radius", "10\r\nN\r\n2\r\n\x1a\r\n15\r\n", toRadius},

@@ -2,11 +2,11 @@
 // and the default system exactly as its table gives it.
 #include "input/problem_definition.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "input/dialogue_text.h"
 
@@ -112,7 +112,9 @@ TEST(DefineProblem, AcceptanceLoopsKeepOnlyTheAcceptedAnswer) {
 }
 
 TEST(DefineProblem, CylinderCountAndRadiusLoops) {
-  std::string input = "5\r\nN\r\n1\r\n11\r\n0\r\n10\r\n" "0\r\n-5\r\n0.5\r\nn\r\n";
+  std::string input =
+      "5\r\nN\r\n1\r\n11\r\n0\r\n10\r\n"
+      "0\r\n-5\r\n0.5\r\nn\r\n";
   const std::string material = "400\r\n400\r\n0.19\r\n0.19\r\n4.34\r\n4.34\r\n";
   input += material + "0.5\r\n0.25\r\n0.75\r\nn\r\n" + material;
   for (int cylinder = 3; cylinder <= 10; ++cylinder) {

@@ -2,6 +2,7 @@
 // files of the default system and of the example answer files, the file
 // names a prefix gives, and every way creating or writing the files can fail.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "model/cylinder_system.h"
 #include "support/fatal_message.h"
@@ -45,7 +44,8 @@ void expectFatalAtFiles(const RunResult& result, int code) {
 ::testing::AssertionResult isNear(Real actual, Real expected, Real tolerance) {
   if (std::fabs(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
   char text[96];
-  std::snprintf(text, sizeof text, "%.12Lg is not within %.3Lg of %.12Lg", actual, tolerance, expected);
+  std::snprintf(text, sizeof text, "%.12Lg is not within %.3Lg of %.12Lg", actual, tolerance,
+                expected);
   return ::testing::AssertionFailure() << text;
 }
 
@@ -117,15 +117,14 @@ TEST(CompleteRun, DefaultSystemFilesHoldTheAnalysis) {
   ASSERT_EQ(tables.radial.size(), 22u);
   expectSameRadiusColumn(tables);
 
-  const char* radii[] = {
-      " 0.00000000000E+0000", " 1.50000000000E+0000", " 3.00000000000E+0000",
-      " 4.50000000000E+0000", " 6.00000000000E+0000", " 7.50000000000E+0000",
-      " 9.00000000000E+0000", " 1.05000000000E+0001", " 1.20000000000E+0001",
-      " 1.35000000000E+0001", " 1.50000000000E+0001", " 1.50000000000E+0001",
-      " 2.10000000000E+0001", " 2.70000000000E+0001", " 3.30000000000E+0001",
-      " 3.90000000000E+0001", " 4.50000000000E+0001", " 5.10000000000E+0001",
-      " 5.70000000000E+0001", " 6.30000000000E+0001", " 6.90000000000E+0001",
-      " 7.50000000000E+0001"};
+  const char* radii[] = {" 0.00000000000E+0000", " 1.50000000000E+0000", " 3.00000000000E+0000",
+                         " 4.50000000000E+0000", " 6.00000000000E+0000", " 7.50000000000E+0000",
+                         " 9.00000000000E+0000", " 1.05000000000E+0001", " 1.20000000000E+0001",
+                         " 1.35000000000E+0001", " 1.50000000000E+0001", " 1.50000000000E+0001",
+                         " 2.10000000000E+0001", " 2.70000000000E+0001", " 3.30000000000E+0001",
+                         " 3.90000000000E+0001", " 4.50000000000E+0001", " 5.10000000000E+0001",
+                         " 5.70000000000E+0001", " 6.30000000000E+0001", " 6.90000000000E+0001",
+                         " 7.50000000000E+0001"};
   for (std::size_t n = 0; n < 22; ++n) EXPECT_EQ(tables.radial[n].radius, radii[n]) << n;
 
   // The core is in uniform stress: radial and hoop alike, the same at every
@@ -137,7 +136,8 @@ TEST(CompleteRun, DefaultSystemFilesHoldTheAnalysis) {
   }
   EXPECT_TRUE(isNear(tables.radial[10].stress, 727.8639L, 1e-4L));
   EXPECT_TRUE(isNear(tables.radial[11].stress, 727.8639L, 1e-4L));
-  for (std::size_t n = 11; n < 22; ++n) EXPECT_TRUE(isNear(tables.axial[n].stress, 35.68534L, 1e-5L)) << n;
+  for (std::size_t n = 11; n < 22; ++n)
+    EXPECT_TRUE(isNear(tables.axial[n].stress, 35.68534L, 1e-5L)) << n;
   // Free outer surface; the hoop stress jumps at the interface.
   EXPECT_TRUE(isNear(tables.radial[21].stress, 0.0L, 1e-6L));
   EXPECT_GT(std::fabs(tables.hoop[11].stress - tables.hoop[10].stress), 100.0L);
@@ -159,7 +159,8 @@ TEST(CompleteRun, TwoPointsGiveSevenLinesPerFile) {
 }
 
 std::string exampleAnswers(const std::string& name) {
-  std::ifstream stream(std::filesystem::path(COAX_SOURCE_DIR) / "examples" / name, std::ios::binary);
+  std::ifstream stream(std::filesystem::path(COAX_SOURCE_DIR) / "examples" / name,
+                       std::ios::binary);
   std::ostringstream bytes;
   bytes << stream.rdbuf();
   EXPECT_FALSE(bytes.str().empty()) << name;
@@ -198,9 +199,10 @@ TEST(CompleteRun, ExampleAnswerFilesRunToTheEnd) {
     expectSameRadiusColumn(tables);
     for (std::size_t k = 1; k < c.cylinders; ++k) {
       const std::size_t first = k * perCylinder;
-      EXPECT_EQ(tables.radial[first - 1].radius.substr(0, 12), tables.radial[first].radius.substr(0, 12));
+      EXPECT_EQ(tables.radial[first - 1].radius.substr(0, 12),
+                tables.radial[first].radius.substr(0, 12));
       EXPECT_TRUE(isNear(tables.radial[first - 1].stress, tables.radial[first].stress,
-                  1e-6L * (1 + std::fabs(tables.radial[first].stress))))
+                         1e-6L * (1 + std::fabs(tables.radial[first].stress))))
           << k;
     }
     for (std::size_t n = 0; n < tables.axial.size(); ++n) {
@@ -297,9 +299,10 @@ TEST(FileFailure, DirectoryInTheWayEndsWithCode5) {
 TEST(FileFailure, ReadOnlyFileEndsWithCode5AndIsLeftAlone) {
   ScratchDirectory directory;
   directory.writeFile("run1.axi", "kept\r\n");
-  std::filesystem::permissions(directory.path() / "run1.axi", std::filesystem::perms::owner_read |
-                                                                  std::filesystem::perms::group_read |
-                                                                  std::filesystem::perms::others_read);
+  std::filesystem::permissions(directory.path() / "run1.axi",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
   RunOptions options;
   options.input = defaultRun("run1");
   options.unprivileged = true;
@@ -313,9 +316,9 @@ TEST(FileFailure, ReadOnlyDirectoryEndsWithCode5) {
   ScratchDirectory directory;
   const auto locked = directory.path() / "locked";
   std::filesystem::create_directory(locked);
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                           std::filesystem::perms::others_read |
-                                           std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                  std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   RunOptions options;
   options.input = defaultRun("locked/run1");
   options.unprivileged = true;
@@ -351,8 +354,7 @@ TEST(FileFailure, FullDeviceEndsWithCode101) {
   std::filesystem::create_symlink("/dev/full", directory.path() / "run1.rad");
   const RunResult result = testing::runProgram(directory, defaultRun("run1"));
   expectFatalAtFiles(result, 101);
-  EXPECT_EQ(result.files,
-            (std::map<std::string, std::string>{{"run1.hoo", ""}, {"run1.axi", ""}}));
+  EXPECT_EQ(result.files, (std::map<std::string, std::string>{{"run1.hoo", ""}, {"run1.axi", ""}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // scratch directory, runs coaxstress with the result files there, and copies
 // what the device holds out before the namespace, and the device with it,
 // goes away. Where namespaces are not available the cases say so and skip.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,29 +19,20 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "support/fatal_message.h"
 #include "support/process_runner.h"
+#include "support/user_namespace.h"
 
 namespace coax {
 namespace {
 
+using testing::findOnPath;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::ScratchDirectory;
+using testing::whyNamespacesAreUnavailable;
 
 using Files = std::map<std::string, std::string>;
-
-std::optional<std::string> findOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream directories(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string directory; std::getline(directories, directory, ':');) {
-    const std::string candidate = directory + "/" + name;
-    if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
 
 // $1 the program, $2 the commands that put the device over ./device. The
 // program's exit code is the script's; 99 says the script itself failed.
@@ -51,7 +43,8 @@ code=$?
 mkdir left && cp -R device/. left/ || { echo "the device could not be copied out" >&2; exit 99; }
 exit $code)";
 
-RunResult runInNamespace(const std::string& unshare, const std::string& device, const std::string& input) {
+RunResult runInNamespace(const std::string& unshare, const std::string& device,
+                         const std::string& input) {
   ScratchDirectory directory;
   RunOptions options;
   options.executable = unshare;
@@ -61,25 +54,9 @@ RunResult runInNamespace(const std::string& unshare, const std::string& device, 
   return testing::runProgram(directory, options);
 }
 
-// Why the real device cases cannot run here, or nothing when they can.
-std::optional<std::string> whyNamespacesAreUnavailable() {
-  const auto unshare = findOnPath("unshare");
-  if (!unshare) return "unshare(1) is not installed";
-  ScratchDirectory directory;
-  RunOptions probe;
-  probe.executable = *unshare;
-  probe.arguments = {"-Urm", "sh", "-c",
-                     "mkdir d && mount -t tmpfs -o size=4k none d && mount --bind d d && "
-                     "mount -o remount,bind,ro d"};
-  probe.captureStderr = true;
-  const RunResult result = testing::runProgram(directory, probe);
-  if (result.exitCode == 0) return std::nullopt;
-  return "unshare -Urm with a tmpfs and a read-only bind mount ended with " + std::to_string(result.exitCode) +
-         ": " + result.errorOutput;
-}
-
 std::string exampleAnswers(const std::string& name) {
-  std::ifstream stream(std::filesystem::path(COAX_SOURCE_DIR) / "examples" / name, std::ios::binary);
+  std::ifstream stream(std::filesystem::path(COAX_SOURCE_DIR) / "examples" / name,
+                       std::ios::binary);
   std::ostringstream bytes;
   bytes << stream.rdbuf();
   return bytes.str();
@@ -108,7 +85,8 @@ GoodRun goodRun(const std::string& input) {
   const RunResult result = testing::runProgram(directory, input);
   EXPECT_EQ(result.exitCode, 0) << result.output;
   GoodRun good{result.output, {}};
-  for (const auto& [name, bytes] : result.files) good.files[name.substr(std::string("device/").size())] = bytes;
+  for (const auto& [name, bytes] : result.files)
+    good.files[name.substr(std::string("device/").size())] = bytes;
   EXPECT_EQ(good.files.size(), 3u);
   return good;
 }
@@ -127,7 +105,8 @@ void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
 // Names and sizes, so that a failure shows what differs without the tables.
 std::string sizesOf(const Files& files) {
   std::string text;
-  for (const auto& [name, bytes] : files) text += name + " " + std::to_string(bytes.size()) + " bytes; ";
+  for (const auto& [name, bytes] : files)
+    text += name + " " + std::to_string(bytes.size()) + " bytes; ";
   return text;
 }
 
@@ -136,27 +115,38 @@ void expectSameFiles(const Files& actual, const Files& expected) {
   for (const auto& [name, bytes] : expected) {
     const std::string& found = actual.at(name);
     const auto differ = std::mismatch(found.begin(), found.end(), bytes.begin()).first;
-    EXPECT_TRUE(found == bytes) << name << " differs from byte " << (differ - found.begin()) << " on";
+    EXPECT_TRUE(found == bytes) << name << " differs from byte " << (differ - found.begin())
+                                << " on";
   }
 }
 
 const DeviceCase deviceCases[] = {
     // Room for the directory and one file: .rad is created, .hoo is not.
-    {"InodesRunOutAtTheSecondCreation", "mount -t tmpfs -o size=64k,nr_inodes=2 none device", &defaultSystem, 101,
-     [](const Files&) { return Files{{"run1.rad", ""}}; }},
+    {"InodesRunOutAtTheSecondCreation", "mount -t tmpfs -o size=64k,nr_inodes=2 none device",
+     &defaultSystem, 101,
+     [](const Files&) {
+       return Files{{"run1.rad", ""}};
+     }},
     // Two pages of 4 KiB for a table of 13062 bytes: the first file stops
     // after what fitted, the others stay empty.
     {"BlocksRunOutInsideTheFirstFile", "mount -t tmpfs -o size=8k none device", &tenCylinders, 101,
      [](const Files& good) {
-       return Files{{"run1.rad", good.at("run1.rad").substr(0, 8192)}, {"run1.hoo", ""}, {"run1.axi", ""}};
+       return Files{
+           {"run1.rad", good.at("run1.rad").substr(0, 8192)}, {"run1.hoo", ""}, {"run1.axi", ""}};
      }},
     // One page: the whole first table of 966 bytes, nothing of the second.
     {"BlocksRunOutBetweenTheFiles", "mount -t tmpfs -o size=4k none device", &defaultSystem, 101,
-     [](const Files& good) { return Files{{"run1.rad", good.at("run1.rad")}, {"run1.hoo", ""}, {"run1.axi", ""}}; }},
+     [](const Files& good) {
+       return Files{{"run1.rad", good.at("run1.rad")}, {"run1.hoo", ""}, {"run1.axi", ""}};
+     }},
     // An old result file on a device mounted read-only is left as it was.
     {"ReadOnlyDevice",
-     "printf 'kept\\r\\n' > device/run1.rad && mount --bind device device && mount -o remount,bind,ro device",
-     &defaultSystem, 150, [](const Files&) { return Files{{"run1.rad", "kept\r\n"}}; }},
+     "printf 'kept\\r\\n' > device/run1.rad && mount --bind device device && mount -o "
+     "remount,bind,ro device",
+     &defaultSystem, 150,
+     [](const Files&) {
+       return Files{{"run1.rad", "kept\r\n"}};
+     }},
 };
 
 class RealDeviceFault : public ::testing::TestWithParam<DeviceCase> {
@@ -176,7 +166,8 @@ TEST_P(RealDeviceFault, EndsWithItsCodeAndLeavesWhatReachedTheDevice) {
   EXPECT_EQ(result.exitCode, c.exitCode) << result.errorOutput;
   // The whole dialogue as in a good run, then the fatal message.
   EXPECT_TRUE(result.output.starts_with(good.output)) << result.output;
-  EXPECT_TRUE(testing::endsWithFatalMessage(result.output, "Enter prefix for these data files ", c.exitCode))
+  EXPECT_TRUE(testing::endsWithFatalMessage(result.output, "Enter prefix for these data files ",
+                                            c.exitCode))
       << result.output;
   Files left;
   for (const auto& [name, bytes] : result.files) {
@@ -185,7 +176,9 @@ TEST_P(RealDeviceFault, EndsWithItsCodeAndLeavesWhatReachedTheDevice) {
   expectSameFiles(left, c.left(good.files));
 }
 
-std::string caseName(const ::testing::TestParamInfo<DeviceCase>& tested) { return tested.param.name; }
+std::string caseName(const ::testing::TestParamInfo<DeviceCase>& tested) {
+  return tested.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Mounted, RealDeviceFault, ::testing::ValuesIn(deviceCases), caseName);
 

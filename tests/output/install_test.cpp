@@ -1,11 +1,11 @@
 // The installed program and its manual page.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/process_runner.h"
 
@@ -16,14 +16,16 @@ using testing::RunOptions;
 using testing::RunResult;
 using testing::ScratchDirectory;
 
-const std::filesystem::path manPage = std::filesystem::path(COAX_SOURCE_DIR) / "man" / "coaxstress.1";
+const std::filesystem::path manPage =
+    std::filesystem::path(COAX_SOURCE_DIR) / "man" / "coaxstress.1";
 
 TEST(Install, PutsTheProgramAndItsManualPageUnderThePrefix) {
   ScratchDirectory work;
   ScratchDirectory prefix;
   RunOptions install;
   install.executable = COAX_CMAKE_COMMAND;
-  install.arguments = {"--install", std::filesystem::path(testing::executablePath()).parent_path().string(),
+  install.arguments = {"--install",
+                       std::filesystem::path(testing::executablePath()).parent_path().string(),
                        "--prefix", prefix.path().string()};
   install.timeout = std::chrono::seconds(60);
   const RunResult installed = testing::runProgram(work, install);

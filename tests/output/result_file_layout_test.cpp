@@ -2,20 +2,17 @@
 // prefix.
 #include "output/result_file_layout.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace coax::resultfile {
 namespace {
 
 TEST(ResultFileLayout, HeaderLinesRightAlignBothHeadersInTwentyColumns) {
-  EXPECT_EQ(headerLine(Table::radial),
-            "          r(microns)         sigmar(MPa)\r\n");
-  EXPECT_EQ(headerLine(Table::hoop),
-            "          r(microns)         sigmah(MPa)\r\n");
-  EXPECT_EQ(headerLine(Table::axial),
-            "          r(microns)         sigmaz(MPa)\r\n");
+  EXPECT_EQ(headerLine(Table::radial), "          r(microns)         sigmar(MPa)\r\n");
+  EXPECT_EQ(headerLine(Table::hoop), "          r(microns)         sigmah(MPa)\r\n");
+  EXPECT_EQ(headerLine(Table::axial), "          r(microns)         sigmaz(MPa)\r\n");
 }
 
 TEST(ResultFileLayout, TablesAreInFileOrderWithTheirExtensions) {
@@ -63,16 +60,20 @@ struct NameCase {
 
 TEST(ResultFileLayout, NamesAreCutToSeventyNineCharactersWhileTheyStayDistinct) {
   const NameCase cases[] = {
-      {0, ".rad", ".hoo", ".axi", 0},    {4, ".rad", ".hoo", ".axi", 4},
-      {75, ".rad", ".hoo", ".axi", 75},  {76, ".ra", ".ho", ".ax", 76},
+      {0, ".rad", ".hoo", ".axi", 0},
+      {4, ".rad", ".hoo", ".axi", 4},
+      {75, ".rad", ".hoo", ".axi", 75},
+      {76, ".ra", ".ho", ".ax", 76},
       {77, ".r", ".h", ".a", 77},
       // From 78 characters on the cut names would be equal: full names.
-      {78, ".rad", ".hoo", ".axi", 78},  {100, ".rad", ".hoo", ".axi", 100},
+      {78, ".rad", ".hoo", ".axi", 78},
+      {100, ".rad", ".hoo", ".axi", 100},
       {255, ".rad", ".hoo", ".axi", 255},
   };
   for (const NameCase& c : cases) {
     std::string prefix;
-    for (std::size_t k = 0; k < c.prefixLength; ++k) prefix.push_back(static_cast<char>('a' + k % 26));
+    for (std::size_t k = 0; k < c.prefixLength; ++k)
+      prefix.push_back(static_cast<char>('a' + k % 26));
     const auto names = fileNames(prefix);
     const std::string kept = prefix.substr(0, c.keptPrefix);
     EXPECT_EQ(names[0], kept + c.radial) << c.prefixLength;

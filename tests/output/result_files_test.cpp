@@ -3,12 +3,12 @@
 // existing files.
 #include "output/result_files.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "output/result_file_sink.h"
 #include "support/process_runner.h"

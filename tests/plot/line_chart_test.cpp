@@ -3,14 +3,15 @@
 // data that spans nothing.
 #include "plot/line_chart.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "plot/mini_xml.h"
 #include "plot/svg_reading.h"
@@ -42,10 +43,13 @@ struct Scales {
   TickScale y;
 };
 
-Scales scalesOf(const XmlElement& svg) { return {scaleOf(svg.byId("x-ticks"), "x1"), scaleOf(svg.byId("y-ticks"), "y1")}; }
+Scales scalesOf(const XmlElement& svg) {
+  return {scaleOf(svg.byId("x-ticks"), "x1"), scaleOf(svg.byId("y-ticks"), "y1")};
+}
 
 // The polyline holds exactly these points, mapped to the axes.
-void expectPolylineAt(const XmlElement& polyline, const Scales& scales, const std::vector<std::pair<double, double>>& at) {
+void expectPolylineAt(const XmlElement& polyline, const Scales& scales,
+                      const std::vector<std::pair<double, double>>& at) {
   const auto points = polylinePoints(polyline);
   ASSERT_EQ(points.size(), at.size());
   for (std::size_t k = 0; k < at.size(); ++k) {
@@ -82,7 +86,8 @@ TEST(LineChart, CurvesAreDrawnAtTheirValuesAndBreakAtGaps) {
 // A polyline of one point draws nothing: a variant between two failed ones
 // would vanish.
 TEST(LineChart, APointThatNoLineReachesGetsADot) {
-  const XmlElement svg = parseXml(renderLineChart(oneCurve({1, 2, 3, 4, 5}, {10, gap, 30, 40, gap})));
+  const XmlElement svg =
+      parseXml(renderLineChart(oneCurve({1, 2, 3, 4, 5}, {10, gap, 30, 40, gap})));
   const Scales scales = scalesOf(svg);
   const XmlElement& curve = svg.byId("curve-1");
   const auto lines = curve.descendants("polyline");
@@ -149,6 +154,51 @@ TEST(LineChart, TitlesAndLabelsAreEscaped) {
   EXPECT_NE(bytes.find("r &lt; r\u2080 &amp; more"), std::string::npos);
 }
 
+// The axis titles say what a single curve is: a legend box would only
+// repeat them, so there is none, and the canvas ends right of the plot.
+TEST(LineChart, OneCurveHasNoLegend) {
+  const XmlElement svg = parseXml(renderLineChart(oneCurve({1, 2, 3}, {10, 20, 15})));
+  EXPECT_THROW(svg.byId("legend"), XmlError);
+  const auto& frame = svg.byId("frame").attributes;
+  const double width = std::stod(svg.attributes.at("width"));
+  EXPECT_LT(width, 860);
+  EXPECT_GE(width, std::stod(frame.at("x")) + std::stod(frame.at("width")) + 25);
+  EXPECT_NO_THROW(parseXml(renderLineChart(twoCurves())).byId("legend"));
+}
+
+// On a log axis equal ratios lie at equal distances, and every tick stands
+// where its value belongs: from 1 GPa to 40 GPa the axis runs from 1 to 50,
+// not from 0 to 40 with the first decade squeezed into its first tenth.
+TEST(LineChart, ALogAxisPlacesValuesByTheirRatios) {
+  LineChart chart = oneCurve({1, 40, 10, 2}, {1, 4, 3, 2});
+  chart.logX = true;
+  const XmlElement svg = parseXml(renderLineChart(chart));
+  const auto points = polylinePoints(*svg.byId("curve-1").descendants("polyline").at(0));
+  ASSERT_EQ(points.size(), 4u);  // in order of x: 1, 2, 10, 40
+  const double decade = points[2].first - points[0].first;
+  const auto pixelOf = [&](double x) { return points[0].first + std::log10(x) * decade; };
+  EXPECT_NEAR(points[1].first, pixelOf(2), 0.011);
+  EXPECT_NEAR(points[3].first, pixelOf(40), 0.011);
+  const XmlElement& ticks = svg.byId("x-ticks");
+  std::vector<std::string> labels;
+  for (const XmlElement* label : ticks.descendants("text")) labels.push_back(label->text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "5", "10", "20", "50"}));
+  const auto marks = ticks.descendants("line");
+  ASSERT_EQ(marks.size(), labels.size());
+  for (std::size_t k = 0; k < marks.size(); ++k) {
+    EXPECT_NEAR(std::stod(marks[k]->attributes.at("x1")), pixelOf(std::stod(labels[k])), 0.011)
+        << labels[k];
+  }
+}
+
+TEST(LineChart, ALogAxisHasNoPlaceForZeroOrLess) {
+  for (const Real x : {0.0L, -1.0L}) {
+    LineChart chart = oneCurve({x, 1}, {1, 2});
+    chart.logX = true;
+    EXPECT_THROW(renderLineChart(chart), plot::PlotError) << static_cast<double>(x);
+  }
+}
+
 using Style = std::pair<std::string, std::string>;  // colour and dash pattern
 
 Style styleOf(const XmlElement& curve) {
@@ -160,7 +210,8 @@ Style styleOf(const XmlElement& curve) {
 // and the legend grows to hold them all on the canvas.
 TEST(LineChart, ManyCurvesCycleColoursAndDashesAndFitTheCanvas) {
   LineChart chart{"x", "y", {}};
-  for (int k = 0; k < 30; ++k) chart.curves.push_back({"curve " + std::to_string(k), {0, 1}, {Real(k), Real(k + 1)}});
+  for (int k = 0; k < 30; ++k)
+    chart.curves.push_back({"curve " + std::to_string(k), {0, 1}, {Real(k), Real(k + 1)}});
   const XmlElement svg = parseXml(renderLineChart(chart));
   std::vector<Style> styles;
   for (int k = 1; k <= 30; ++k) styles.push_back(styleOf(svg.byId("curve-" + std::to_string(k))));
@@ -173,9 +224,11 @@ TEST(LineChart, ManyCurvesCycleColoursAndDashesAndFitTheCanvas) {
   const XmlElement& legend = svg.byId("legend");
   EXPECT_EQ(legend.descendants("text").size(), 30u);
   const auto& box = legend.descendants("rect").at(0)->attributes;
-  EXPECT_LE(std::stod(box.at("y")) + std::stod(box.at("height")), std::stod(svg.attributes.at("height")));
+  EXPECT_LE(std::stod(box.at("y")) + std::stod(box.at("height")),
+            std::stod(svg.attributes.at("height")));
   const auto labels = legend.descendants("text");
-  EXPECT_LT(std::stod(labels.back()->attributes.at("y")), std::stod(box.at("y")) + std::stod(box.at("height")));
+  EXPECT_LT(std::stod(labels.back()->attributes.at("y")),
+            std::stod(box.at("y")) + std::stod(box.at("height")));
 }
 
 // Sixty digits of DejaVu Sans at 13 px are 496 px wide.
@@ -190,7 +243,8 @@ TEST(LineChart, ALongLabelWidensTheLegendAndTheCanvas) {
   const double right = std::stod(box.at("x")) + std::stod(box.at("width"));
   EXPECT_GE(right, std::stod(legend.descendants("text")[0]->attributes.at("x")) + 496);
   EXPECT_GE(std::stod(svg.attributes.at("width")), right);
-  EXPECT_EQ(svg.attributes.at("viewBox"), "0 0 " + svg.attributes.at("width") + " " + svg.attributes.at("height"));
+  EXPECT_EQ(svg.attributes.at("viewBox"),
+            "0 0 " + svg.attributes.at("width") + " " + svg.attributes.at("height"));
 }
 
 TEST(LineChart, PointsAreJoinedInOrderOfX) {
@@ -226,7 +280,9 @@ TEST(LineChart, ZeroLineOnlyWhereZeroIsOnTheAxis) {
     });
     EXPECT_EQ(drawn, c.zeroLine) << c.what;
     if (drawn) {
-      EXPECT_NEAR(std::stod(svg.byId("zero-line").attributes.at("y1")), scalesOf(svg).y.pixel(0), 0.006) << c.what;
+      EXPECT_NEAR(std::stod(svg.byId("zero-line").attributes.at("y1")), scalesOf(svg).y.pixel(0),
+                  0.006)
+          << c.what;
     }
   }
 }
@@ -252,7 +308,8 @@ void expectInsideFrame(const XmlElement& svg, const char* what) {
     drawn.emplace_back(std::stod(dot->attributes.at("cx")), std::stod(dot->attributes.at("cy")));
   }
   for (const auto& [x, y] : drawn) {
-    EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom) << what << ": " << x << "," << y;
+    EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom)
+        << what << ": " << x << "," << y;
   }
 }
 
@@ -287,11 +344,13 @@ struct RefusedCase {
 TEST(LineChart, ValuesThatCannotBeDrawnAreRefused) {
   const Real nan = std::numeric_limits<Real>::quiet_NaN();
   const RefusedCase cases[] = {
-      {"x not a number", oneCurve({1, nan}, {1, 2}), "an x value that is not finite or beyond 1e300 cannot be plotted"},
+      {"x not a number", oneCurve({1, nan}, {1, 2}),
+       "an x value that is not finite or beyond 1e300 cannot be plotted"},
       {"x beyond doubles", oneCurve({1, 1e400L}, {1, 2}),
        "an x value that is not finite or beyond 1e300 cannot be plotted"},
       {"y beyond 1e300", oneCurve({1, 2}, {1, -1e301L}), "a value beyond 1e300 cannot be plotted"},
-      {"lengths differ", oneCurve({1, 2, 3}, {1, 2}), "the curve \"only\" has 3 x values and 2 y values"},
+      {"lengths differ", oneCurve({1, 2, 3}, {1, 2}),
+       "the curve \"only\" has 3 x values and 2 y values"},
   };
   for (const RefusedCase& c : cases) {
     try {

@@ -24,7 +24,9 @@ class Reader {
     throw XmlError(what + " at byte " + std::to_string(position_));
   }
 
-  bool startsWith(std::string_view prefix) const { return text_.substr(position_).starts_with(prefix); }
+  bool startsWith(std::string_view prefix) const {
+    return text_.substr(position_).starts_with(prefix);
+  }
   bool atEnd() const { return position_ >= text_.size(); }
   char peek() const { return atEnd() ? '\0' : text_[position_]; }
 
@@ -54,7 +56,9 @@ class Reader {
   static bool isNameStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
   }
-  static bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+  static bool isNameChar(char c) {
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  }
 
   std::string name() {
     if (!isNameStart(peek())) fail("expected a name");
@@ -104,7 +108,8 @@ class Reader {
       skipSpace();
       expect('=');
       skipSpace();
-      if (!element.attributes.emplace(key, attributeValue()).second) fail("attribute " + key + " twice");
+      if (!element.attributes.emplace(key, attributeValue()).second)
+        fail("attribute " + key + " twice");
     }
   }
 
@@ -173,7 +178,8 @@ class Reader {
   std::size_t position_ = 0;
 };
 
-void collect(const XmlElement& element, std::string_view name, std::vector<const XmlElement*>& found) {
+void collect(const XmlElement& element, std::string_view name,
+             std::vector<const XmlElement*>& found) {
   for (const XmlElement& child : element.children) {
     if (child.name == name) found.push_back(&child);
     collect(child, name, found);

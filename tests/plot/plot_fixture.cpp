@@ -10,7 +10,8 @@ namespace coax::testing {
 std::string resultFileBytes(resultfile::Table table, const std::vector<FixturePoint>& points) {
   const auto column = static_cast<std::size_t>(table);
   std::string bytes = resultfile::headerLine(table);
-  for (const FixturePoint& point : points) bytes += resultfile::dataLine(point.radius, point.stress[column]);
+  for (const FixturePoint& point : points)
+    bytes += resultfile::dataLine(point.radius, point.stress[column]);
   return bytes;
 }
 
@@ -25,7 +26,8 @@ std::vector<FixturePoint> smallRun() {
 void writeResultFiles(const ScratchDirectory& directory, const std::string& prefix,
                       const std::vector<FixturePoint>& points) {
   for (resultfile::Table table : resultfile::tables) {
-    directory.writeFile(prefix + std::string(resultfile::extension(table)), resultFileBytes(table, points));
+    directory.writeFile(prefix + std::string(resultfile::extension(table)),
+                        resultFileBytes(table, points));
   }
 }
 

@@ -1,10 +1,10 @@
 // coaxplot installed beside coaxstress, with its manual page.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "plot/plot_fixture.h"
 
@@ -18,8 +18,8 @@ TEST(PlotInstall, PutsCoaxplotAndItsManualPageBesideCoaxstress) {
   ScratchDirectory prefix;
   RunOptions install;
   install.executable = COAXPLOT_CMAKE_COMMAND;
-  install.arguments = {"--install", std::filesystem::path(executablePath()).parent_path().string(), "--prefix",
-                       prefix.path().string()};
+  install.arguments = {"--install", std::filesystem::path(executablePath()).parent_path().string(),
+                       "--prefix", prefix.path().string()};
   install.timeout = std::chrono::seconds(60);
   ASSERT_EQ(runProgram(work, install).exitCode, 0);
 

@@ -1,13 +1,16 @@
 // coaxplot on the files of real coaxstress runs: the committed picture and
 // table of the default system, a ten-cylinder run, and the picture read back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "plot/mini_xml.h"
 #include "plot/plot_fixture.h"
@@ -42,7 +45,8 @@ std::string firstDifference(const std::string& actual, const std::string& expect
   for (std::size_t k = 0; k < std::max(a.size(), e.size()); ++k) {
     const std::string got = k < a.size() ? a[k] : "(none)";
     const std::string want = k < e.size() ? e[k] : "(none)";
-    if (got != want) return "line " + std::to_string(k + 1) + ":\n  got  " + got + "\n  want " + want;
+    if (got != want)
+      return "line " + std::to_string(k + 1) + ":\n  got  " + got + "\n  want " + want;
   }
   return "";
 }
@@ -56,8 +60,10 @@ TEST(PlotProgram, DefaultRunGivesTheCommittedPictureAndTable) {
   ASSERT_EQ(plot.files.size(), 5u) << "no temporary file may stay behind";
   const std::string svg = plot.files.at("run1.svg");
   const std::string csv = plot.files.at("run1.csv");
-  EXPECT_TRUE(svg == goldenFile("default_run.svg")) << firstDifference(svg, goldenFile("default_run.svg"));
-  EXPECT_TRUE(csv == goldenFile("default_run.csv")) << firstDifference(csv, goldenFile("default_run.csv"));
+  EXPECT_TRUE(svg == goldenFile("default_run.svg"))
+      << firstDifference(svg, goldenFile("default_run.svg"));
+  EXPECT_TRUE(csv == goldenFile("default_run.csv"))
+      << firstDifference(csv, goldenFile("default_run.csv"));
   // The README shows this picture: it must be what coaxplot draws today.
   EXPECT_TRUE(sourceFile("docs/default_run.svg") == svg) << "docs/default_run.svg is out of date";
 }
@@ -75,6 +81,26 @@ TEST(PlotProgram, OutputsGoWhereTheCommandLineSays) {
   const RunResult toOutput = runPlot(directory, {"run1", "-o", "-"});
   expectDone(toOutput);
   EXPECT_EQ(toOutput.output, goldenFile("default_run.svg"));
+}
+
+// A device or a FIFO has no name to replace: it is written as standard
+// output is, and stays what it was.
+TEST(PlotProgram, ADeviceOrAFifoIsWrittenAsStandardOutputIs) {
+  ScratchDirectory directory;
+  runCoaxstress(directory, defaultRunAnswers("run1"));
+  expectDone(runPlot(directory, {"run1", "-o", "/dev/null"}));
+  EXPECT_EQ(directory.files().count("run1.svg"), 0u);
+
+  const std::filesystem::path fifo = directory.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] { read = fileBytes(fifo); });
+  const RunResult run = runPlot(directory, {"run1", "--csv", "fifo"});
+  reader.join();
+  expectDone(run);
+  EXPECT_EQ(read, goldenFile("default_run.csv"));
+  EXPECT_EQ(run.files.at("run1.svg"), goldenFile("default_run.svg"));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(PlotProgram, PrefixMayNameAnotherDirectory) {
@@ -111,8 +137,8 @@ TEST(PlotProgram, TenCylinderRunGivesEveryCylinderItsRowsAndSegments) {
   expectDone(plot);
   const auto rows = csvRows(plot.files.at("ten.csv"));
   ASSERT_EQ(rows.size(), 1u + 10 * 31);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"cylinder", "point", "r_um", "sigma_r_MPa", "sigma_theta_MPa",
-                                                "sigma_z_MPa"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"cylinder", "point", "r_um", "sigma_r_MPa",
+                                               "sigma_theta_MPa", "sigma_z_MPa"}));
   const char* interfaces[] = {"4", "5", "9", "12", "20", "21.5", "30", "42", "60"};
   for (int c = 1; c <= 10; ++c) {
     const auto& first = rows[static_cast<std::size_t>(31 * (c - 1) + 1)];
@@ -122,7 +148,8 @@ TEST(PlotProgram, TenCylinderRunGivesEveryCylinderItsRowsAndSegments) {
     EXPECT_EQ(last[0], std::to_string(c));
     EXPECT_EQ(last[1], "30");
     if (c > 1) {
-      EXPECT_EQ(first[2], interfaces[c - 2]) << "cylinder " << c << " starts at its inner interface";
+      EXPECT_EQ(first[2], interfaces[c - 2])
+          << "cylinder " << c << " starts at its inner interface";
     }
   }
   EXPECT_EQ(rows.back()[2], "75");
@@ -164,7 +191,8 @@ TEST(PlotProgram, PolylinesHoldTheFilesPointsMappedToTheAxes) {
   const TickScale y = scaleOf(svg.byId("y-ticks"), "y1");
   EXPECT_NEAR(std::stod(svg.byId("zero-line").attributes.at("y1")), y.pixel(0), 0.01);
 
-  const std::map<std::string, std::string> files = {{"radial", "ten.rad"}, {"hoop", "ten.hoo"}, {"axial", "ten.axi"}};
+  const std::map<std::string, std::string> files = {
+      {"radial", "ten.rad"}, {"hoop", "ten.hoo"}, {"axial", "ten.axi"}};
   for (const auto& [curve, file] : files) {
     const auto expected = fileColumns(plot.files.at(file));
     std::vector<std::pair<double, double>> drawn;
@@ -207,7 +235,8 @@ TEST(PlotProgram, HelpAndVersionGoToStandardOutput) {
   ScratchDirectory directory;
   const RunResult help = runPlot(directory, {"--help"});
   expectDone(help);
-  EXPECT_TRUE(help.output.starts_with("Usage: coaxplot [-o FILE] [--csv FILE] PREFIX\n")) << help.output;
+  EXPECT_TRUE(help.output.starts_with("Usage: coaxplot [-o FILE] [--csv FILE] PREFIX\n"))
+      << help.output;
   EXPECT_NE(help.output.find("--csv FILE"), std::string::npos);
   const RunResult version = runPlot(directory, {"--version"});
   expectDone(version);

@@ -1,9 +1,9 @@
 #include "plot/svg_reading.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace coax::testing {
 
@@ -12,8 +12,9 @@ TickScale scaleOf(const XmlElement& ticks, const char* coordinate) {
   const auto labels = ticks.descendants("text");
   EXPECT_GE(labels.size(), 2u);
   EXPECT_EQ(marks.size(), labels.size());
-  return TickScale{std::stod(labels.front()->text), std::stod(marks.front()->attributes.at(coordinate)),
-                   std::stod(labels.back()->text), std::stod(marks.back()->attributes.at(coordinate))};
+  return TickScale{
+      std::stod(labels.front()->text), std::stod(marks.front()->attributes.at(coordinate)),
+      std::stod(labels.back()->text), std::stod(marks.back()->attributes.at(coordinate))};
 }
 
 std::vector<std::pair<double, double>> polylinePoints(const XmlElement& polyline) {

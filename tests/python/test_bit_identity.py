@@ -38,8 +38,15 @@ DIALOGUE_TEXTS = SystemCase(4, [(".5e1", "G"), ("0007.", ("+.4e3", "400.", "0.19
                                                      "4340E-3")), ("1E$1", "D")],
                       ("-1E$2", "+50.", "-.5"))
 
+# Answers with blanks around the number or words after it, and numbers
+# beyond a double's range: the dialogue takes each, and so does the package.
+ANSWER_TEXTS = SystemCase(3, [("  7", "G"), ("9 um", ("1e400", " 20", "0.19\t", "0.3 ", "4.34",
+                                                    "1e-400")), ("20", "K")],
+                          ("-800 K", "1e-4000", " 5e300"))
+
 SYSTEMS = {"default": DEFAULT_SYSTEM, "coated fibre": COATED_FIBRE,
-           "ten cylinders": TEN_CYLINDERS, "floats": FLOATS, "dialogue texts": DIALOGUE_TEXTS}
+           "ten cylinders": TEN_CYLINDERS, "floats": FLOATS, "dialogue texts": DIALOGUE_TEXTS,
+           "answer texts": ANSWER_TEXTS}
 
 
 @pytest.mark.parametrize("name", SYSTEMS)
@@ -62,7 +69,7 @@ def test_result_files_print_the_arrays(name, tmp_path):
         assert [f[1] for f in fields] == [result_field(s) for s in stresses.ravel()]
 
 
-@pytest.mark.parametrize("name", [n for n in SYSTEMS if n != "dialogue texts"])
+@pytest.mark.parametrize("name", [n for n in SYSTEMS if n not in ("dialogue texts", "answer texts")])
 def test_arrays_are_coaxstudys_exact_values(name, tmp_path):
     case = SYSTEMS[name]
     result = cx.solve(case.problem())

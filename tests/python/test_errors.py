@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import coaxstress as cx
-from coax_support import COATED_FIBRE, CONSTANT_KEYS, SystemCase, run_coaxstress
+from coax_support import COATED_FIBRE, CONSTANT_KEYS, SystemCase, run_coaxstress, run_coaxstudy
 
 
 def two(inner="7", outer="9", material="B", **loads):
@@ -25,13 +25,14 @@ RADIUS = "cylinder.2.outer_radius_um"
 PROBLEM_ERRORS = [
     # (what is wrong, how it is made, what the message says)
     ("too few points", lambda: cx.Problem.default(1), "points must be a whole number from 2 to 30"),
-    ("too many points", lambda: cx.Problem.default(31), "from 2 to 30, not 31"),
+    ("too many points", lambda: cx.Problem.default(31), "points must be a whole number from 2 to 30"),
+    ("points beyond an int", lambda: cx.Problem.default(2**70), "points must be a whole number"),
     ("fractional points", lambda: cx.Problem.default(2.5), "points must be a whole number"),
     ("points as text", lambda: cx.Problem.default("ten"), "points must be a whole number"),
     ("points as bool", lambda: cx.Problem.default(True), "points must be a whole number"),
     ("one cylinder", lambda: cx.Problem(3, [cx.Cylinder(7, "A")]), "2 to 10 cylinders; this one has 1"),
     ("eleven cylinders", lambda: cx.Problem(3, [cx.Cylinder(k, "A") for k in range(1, 12)]),
-     "this one has 11"),
+     "a study has at most 10 cylinders; this is the 11th"),
     ("not a cylinder", lambda: cx.Problem(3, [cx.Cylinder(7, "A"), (9, "B")]),
      "cylinder 2 must be a Cylinder"),
     ("cylinders not a list", lambda: cx.Problem(3, "AB"), "cylinders must be a list of Cylinder"),
@@ -46,16 +47,19 @@ PROBLEM_ERRORS = [
     ("a missing constant", lambda: two(material=typed(nu13=None)),
      "cylinder 2 has no nu13: a typed-in material needs all six constants"),
     ("no constant at all", lambda: two(material=cx.Material()), "cylinder 2 has no material"),
-    ("a text that is no number", lambda: two(outer="9 um"),
-     "cylinder 2: outer_radius_um '9 um' is not a number the dialogue reads"),
-    ("an empty text", lambda: two(outer=""), "cylinder 2: outer_radius_um '' is not a number"),
-    ("a blank before the number", lambda: two(outer=" 9"), "' 9' is not a number"),
+    ("a text that is no number", lambda: two(outer="9um"),
+     'cylinder 2: outer_radius_um "9um" is not a number the dialogue reads'),
+    ("an empty text", lambda: two(outer=""), "cylinder 2 has no outer_radius_um"),
+    ("a blank text", lambda: two(axial_stress_MPa="   "),
+     'axial_stress_MPa "   " is not a number the dialogue reads'),
+    ("a text of two lines", lambda: two(outer="9\n10"),
+     "cylinder 2: outer_radius_um must be one line of text"),
     ("a constant that is no number", lambda: two(material=typed(nu12="0,25")),
-     "cylinder 2: nu12 '0,25' is not a number"),
-    ("beyond the extended range", lambda: two(temperature_change_K="1e5000"),
-     "temperature_change_K 1e5000 is beyond the range of the extended type"),
-    ("beyond the range of a double", lambda: two(axial_stress_MPa="-1e400"),
-     "axial_stress_MPa -1e400 is beyond the range of a double"),
+     'cylinder 2: nu12 "0,25" is not a number the dialogue reads'),
+    ("beyond the extended range", lambda: two(temperature_change_K=" 1e5000"),
+     "temperature_change_K 1e5000 is beyond the dialogue's range"),
+    ("an int beyond the extended range", lambda: two(temperature_change_K=10**5000),
+     "temperature_change_K is longer than the 64 characters the dialogue reads"),
     ("a longer text than the dialogue reads", lambda: two(outer="9." + "0" * 63),
      "cylinder 2: outer_radius_um is longer than the 64 characters the dialogue reads"),
     ("an infinite float", lambda: two(radial_stress_MPa=math.inf),
@@ -83,6 +87,17 @@ STUDY_ERRORS = [
      'unknown parameter "cylinder.2.colour"'),
     ("a cylinder the problem lacks", lambda: cx.study(FIBRE, {"cylinder.4.nu12": [0.3]}),
      '"cylinder.4.nu12": the study has 3 cylinders'),
+    # Once a plain ValueError from deep in the study, after the reader let it by.
+    ("a negative cylinder", lambda: cx.study(FIBRE, {"cylinder.-1.nu12": [0.1, 0.2]}),
+     '"cylinder.-1.nu12": a cylinder is numbered 1 to 3, without a sign or leading zeros'),
+    ("cylinder minus zero", lambda: cx.study(FIBRE, {"cylinder.-0.nu12": [0.1, 0.2]}),
+     '"cylinder.-0.nu12": a cylinder is numbered 1 to 3'),
+    ("a seek on a negative cylinder",
+     lambda: cx.study(FIBRE, seek={"vary": "cylinder.-2147483648.nu12", "between": [0.1, 0.3],
+                                   "quantity": "axial_strain", "target": 0}),
+     '"cylinder.-2147483648.nu12": a cylinder is numbered 1 to 3'),
+    ("cylinder 0", lambda: cx.study(FIBRE, {"cylinder.0.nu12": [0.3]}),
+     '"cylinder.0.nu12": cylinders count from 1 (the core) to 3'),
     ("a radius of the default system", lambda: cx.study(DEFAULT, {RADIUS: [80]}),
      "with default = true only points and loads can vary"),
     ("an empty list", lambda: cx.study(FIBRE, {RADIUS: []}), f"{RADIUS}: the list is empty"),
@@ -107,7 +122,7 @@ STUDY_ERRORS = [
     ("points out of range", lambda: cx.study(FIBRE, {"points": [10, 40]}),
      "must be a whole number from 2 to 30"),
     ("a bad value in a list", lambda: cx.study(FIBRE, {RADIUS: [7.5, "eight"]}),
-     f"vary \"{RADIUS}\": value 2 'eight' is not a number"),
+     f'{RADIUS} "eight" is not a number the dialogue reads'),
     ("vary not a dict", lambda: cx.study(FIBRE, [RADIUS]), "vary must be a dict"),
     ("a seek without sign change",
      lambda: cx.study(FIBRE, seek={"vary": RADIUS, "between": [7.1, 7.2],
@@ -153,9 +168,32 @@ def test_a_study_file_that_is_refused_names_its_place(tmp_path):
     assert str(refused.value).startswith(str(path))
 
 
-def test_a_problem_cannot_change():
+def test_a_problem_and_a_result_cannot_change():
     with pytest.raises(AttributeError):
         DEFAULT.points = 20
+    result = cx.solve(DEFAULT)
+    with pytest.raises(AttributeError):
+        result.outcome = "singular"
+    with pytest.raises(AttributeError):
+        result.quantities = {}
+
+
+def test_a_refusal_names_its_key_and_a_files_place(tmp_path):
+    with pytest.raises(cx.Error) as refused:
+        two(material=typed(nu13="x"))
+    error = refused.value
+    assert (error.table, error.key, error.file, error.line) == ("", "cylinder.2.nu13", None, None)
+    with pytest.raises(cx.Error) as refused:
+        cx.study(FIBRE, {RADIUS: [7.5, "eight"]})
+    assert (refused.value.table, refused.value.key) == ("vary", RADIUS)
+    path = tmp_path / "s.toml"
+    path.write_text(COATED_FIBRE.study_file('[vary]\n"cylinder.2.nu12" = [0.2, 1e-5000]\n'))
+    with pytest.raises(cx.Error) as refused:
+        cx.study(path)
+    error = refused.value
+    assert (error.table, error.key, error.file) == ("vary", "cylinder.2.nu12", str(path))
+    assert str(error).startswith(f"{path}:{error.line}:{error.column}: cylinder.2.nu12 1e-5000 ")
+    assert path.read_text().splitlines()[error.line - 1][error.column - 1:].startswith("1e-5000")
 
 
 # The analyses that do not complete, with the exit code of coaxstress for them.
@@ -164,6 +202,7 @@ INCOMPLETE = [
                              ("2", ("0.5", "0", "0.25", "0.25", "1", "1"))], ("-100", "0", "0"))),
     ("division_by_zero", 200, SystemCase(3, [("7", ("400", "400", "0.5", "0.5", "4", "4")),
                                        ("9", "A")], ("-100", "10", "0"))),
+    ("overflow", 205, SystemCase(3, [("7", "A"), ("9", "B")], ("1e4931", "0", "0"))),
     ("invalid_operation", 207, SystemCase(3, [("7", ("0", "0", "0", "0", "0", "0")), ("9", "A")],
                                     ("-100", "10", "0"))),
 ]
@@ -181,3 +220,64 @@ def test_an_incomplete_analysis_is_the_outcome_coaxstress_ends_with(outcome, exi
     assert run.files == {}
     if outcome == "singular":
         assert b"A singular matrix has been produced" in run.output
+
+
+# Study files that once crashed the interpreter (a stack overflow in the TOML
+# parser) or reached undefined behaviour in it; now each is an Error naming
+# its place.
+HOSTILE_FILES = [
+    ("a key of 100 000 dotted parts", "a" + ".a" * 99999 + " = 1\n",
+     "1:1: a dotted key of more than 8 parts"),
+    ("a table header of 100 000 parts", "points = 5\n[v" + ".v" * 99999 + "]\n",
+     "2:2: a dotted key of more than 8 parts"),
+    ("a micro sign in a key", "points = 5\n[[cylinder]]\nouter_radius_\u00b5m = 7\n",
+     '3:14: "\u00b5" cannot be read here: write um for micrometres'),
+    ("three brackets", "points = 5\n[[[\n", "2:3: a table header is [name] or [[name]]"),
+]
+
+
+@pytest.mark.parametrize("text,message", [case[1:] for case in HOSTILE_FILES],
+                         ids=[case[0] for case in HOSTILE_FILES])
+def test_a_hostile_study_file_is_refused(text, message, tmp_path):
+    path = tmp_path / "hostile.toml"
+    path.write_bytes(text.encode("utf-8"))
+    with pytest.raises(cx.Error) as refused:
+        cx.study(path)
+    assert str(refused.value).startswith(f"{path}:{message}")
+
+
+def test_a_micro_sign_in_a_varied_key_says_how_to_write_it():
+    with pytest.raises(cx.Error, match="write um for micrometres"):
+        cx.study(FIBRE, {"cylinder.2.outer_radius_\u00b5m": [8]})
+
+
+# The same refusals, given to the package and written as a study file for
+# coaxstudy: one check words both.
+BOTH_WAYS = [
+    ("points 31", SystemCase(31, [("7", "A"), ("9", "B")]), None, ""),
+    ("an unknown material", SystemCase(5, [("7", "A"), ("9", "steel")]), None, ""),
+    ("radii out of order", SystemCase(5, [("9", "A"), ("7", "B")]), None, ""),
+    ("one cylinder", SystemCase(5, [("7", "A")]), None, ""),
+    ("beyond the dialogue's range", SystemCase(5, [("7", "A"), ("9", "B")], ("0.0e5000", "0", "0")),
+     None, ""),
+    ("a log range from 0", COATED_FIBRE,
+     {"loads.axial_stress_MPa": {"from": 0, "to": 2, "count": 3, "scale": "log"}},
+     '[vary]\n"loads.axial_stress_MPa" = { from = 0, to = 2, count = 3, scale = "log" }\n'),
+    ("a radius varied past the next", COATED_FIBRE, {"cylinder.1.outer_radius_um": [5, 12]},
+     '[vary]\n"cylinder.1.outer_radius_um" = [5, 12]\n'),
+]
+
+
+@pytest.mark.parametrize("case,vary,tail", [c[1:] for c in BOTH_WAYS], ids=[c[0] for c in BOTH_WAYS])
+def test_the_package_and_coaxstudy_refuse_in_the_same_words(case, vary, tail, tmp_path):
+    (tmp_path / "s.toml").write_text(case.study_file(tail))
+    done = run_coaxstudy(["s.toml", "-o", "-"], tmp_path)
+    assert done.returncode == 1 and done.stdout == b""
+    located, message = done.stderr.decode().rstrip("\n").split(": ", 1)
+    assert located.startswith("s.toml:")
+    with pytest.raises(cx.Error) as refused:
+        cx.study(case.problem(), vary)
+    assert str(refused.value).endswith(message)
+    with pytest.raises(cx.Error) as from_file:
+        cx.study(tmp_path / "s.toml")
+    assert (from_file.value.table, from_file.value.key) == (refused.value.table, refused.value.key)

@@ -41,7 +41,7 @@ def test_the_installed_package_is_where_its_interpreter_looks(tmp_path):
                           capture_output=True, timeout=120)
     assert done.returncode == 0, done.stderr
     package = prefix / install_dir / "coaxstress"
-    assert {"__init__.py", "__init__.pyi", "py.typed"} <= {p.name for p in package.iterdir()}
+    assert {"__init__.py", "_core.pyi", "py.typed"} <= {p.name for p in package.iterdir()}
 
     script = ("import coaxstress as cx; r = cx.solve(cx.Problem.default(10, "
               "temperature_change_K=-1000)); print(cx.__file__); print(repr(r.sigma_z_MPa[0, 0]))")
@@ -53,3 +53,16 @@ def test_the_installed_package_is_where_its_interpreter_looks(tmp_path):
     assert Path(location).is_relative_to(prefix)
     here = cx.solve(cx.Problem.default(10, temperature_change_K=-1000))
     assert value == repr(here.sigma_z_MPa[0, 0])
+
+
+def test_the_types_the_package_declares_are_the_modules(tmp_path):
+    # The package's own annotations and the compiled module's stub, against
+    # the modules as they import.
+    environment = {**os.environ, "PYTHONPATH": str(Path(cx.__file__).resolve().parents[1])}
+    done = subprocess.run([sys.executable, "-m", "mypy.stubtest", "coaxstress", "--allowlist",
+                           str(Path(__file__).with_name("stubtest_allowlist.txt"))],
+                          cwd=tmp_path, env=environment, capture_output=True, text=True,
+                          timeout=300)
+    assert done.returncode == 0, done.stdout + done.stderr
+    from coaxstress import Value, Variation  # the names the annotations use
+    assert Value is cx.Value and Variation is cx.Variation

@@ -13,9 +13,12 @@ from coax_support import COATING, CONSTANT_KEYS, TEN_CYLINDERS, assert_same_real
 
 def problems():
     coating = cx.Material(**dict(zip(CONSTANT_KEYS, COATING)))
+    # An axial modulus of 0 divides by zero: arrays with no rows.
+    faulting = cx.Material(**dict(zip(CONSTANT_KEYS, ("0", *COATING[1:]))))
     ten = TEN_CYLINDERS.problem()
     for k in range(120):
-        yield cx.Problem(4 + k % 27, [cx.Cylinder("7", "A"), cx.Cylinder(f"7.{k + 1:03d}", coating),
+        material = faulting if k % 13 == 5 else coating
+        yield cx.Problem(4 + k % 27, [cx.Cylinder("7", "A"), cx.Cylinder(f"7.{k + 1:03d}", material),
                                       cx.Cylinder("20", "FKL"[k % 3])],
                          temperature_change_K=-10 * k, axial_stress_MPa=k)
         if k % 10 == 0:
@@ -30,6 +33,7 @@ def fields(result):
 def test_threads_that_solve_at_once_get_what_one_thread_gets():
     work = list(problems())
     alone = [fields(cx.solve(p)) for p in work]
+    assert {a[0] for a in alone} == {"complete", "division_by_zero"}
     with ThreadPoolExecutor(max_workers=8) as pool:
         together = [fields(r) for r in pool.map(cx.solve, work)]
     for index, (a, b) in enumerate(zip(alone, together)):

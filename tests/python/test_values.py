@@ -35,6 +35,7 @@ def test_a_float_is_its_binary_value_and_not_the_decimal_typed():
 @pytest.mark.parametrize("spelling", [
     8, np.int32(8), 8.0, np.float32(8), np.longdouble(8),
     "8.0", "08", "+8", "8.", "0.8e1", ".8E1", "80e-1", "8E$0", "0000000000000000000008",
+    " 8", "8 ", "\t8", "8 um",
     Decimal("8.00"), Decimal("0.8E+1"),
 ])
 def test_spellings_of_one_value_give_one_result(spelling):
@@ -71,10 +72,12 @@ def test_the_library_constants_are_the_library_materials_exactly():
 def test_a_study_shows_each_listed_value_as_given_and_a_float_as_its_exact_text():
     table = cx.study(coated(), vary={"cylinder.2.outer_radius_um": [".775e1", 9, 7.1,
                                                                    np.longdouble("7.3")]})
-    texts = list(table["cylinder.2.outer_radius_um"])
+    texts = table.texts["cylinder.2.outer_radius_um"].tolist()
     assert texts[:2] == [".775e1", "9"]
     assert np.longdouble(texts[2]) == np.longdouble(7.1) != np.longdouble("7.1")
     assert texts[3] == "7.3"
+    assert_same_reals(table["cylinder.2.outer_radius_um"],
+                      [np.longdouble("7.75"), 9, np.longdouble(7.1), np.longdouble("7.3")])
     # Each row is the problem solved with that value.
     for row, radius in enumerate([".775e1", 9, 7.1, np.longdouble("7.3")]):
         solved = cx.solve(coated(radius=radius))

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "numbers/number_syntax.h"
+#include "study/range_values.h"
 
 namespace coax::study {
 namespace {
@@ -103,6 +110,86 @@ TEST(LogRange, KeepsFifteenDigitsAcrossThousandsOfDecades) {
   EXPECT_EQ(logRange("2e-4000", "8e4000", 3), (Texts{"2e-4000", "4", "8e4000"}));
   EXPECT_EQ(logRange("1e-4000", "2e4000", 3)[1], "1.4142135623731");
   EXPECT_EQ(logRange("1", "1e4500", 4), (Texts{"1", "1E1500", "1E3000", "1e4500"}));
+}
+
+// The power of ten of a text's leading digit; nullopt for zero.
+std::optional<long> leadingPower(const std::string& text) {
+  std::string digits;
+  long point = -1;
+  long exponent = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == 'e' || c == 'E') {
+      exponent = std::stol(text.substr(i + 1));
+      break;
+    }
+    if (c == '.') point = static_cast<long>(digits.size());
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return std::nullopt;
+  const long whole = point < 0 ? static_cast<long>(digits.size()) : point;
+  return exponent + whole - 1 - static_cast<long>(first);
+}
+
+// A range's values are worked out where they are used only when the bounds
+// on their powers of ten show that each reads as a number: the bounds hold
+// for every value.
+TEST(DecimalRange, EveryValueLiesWithinItsPowersOfTen) {
+  const struct {
+    const char* from;
+    const char* to;
+    std::size_t count;
+    DecimalRange::Scale scale;
+  } ranges[] = {
+      {"-1", "1", 1000001, DecimalRange::Scale::linear},
+      {"-3.7E-40", "5", 999, DecimalRange::Scale::linear},
+      {"0", "9.99999999999999999", 7, DecimalRange::Scale::linear},
+      {"123456789", "-0.001", 4096, DecimalRange::Scale::linear},
+      {"1e-30", "9.999e30", 5000, DecimalRange::Scale::log},
+      {"7", "7.000000000001", 300, DecimalRange::Scale::log},
+      {"0.9999999999999999", "1000", 77, DecimalRange::Scale::log},
+  };
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(std::string(r.from) + " " + r.to);
+    const DecimalRange range(r.from, r.to, r.count, r.scale);
+    for (std::size_t i = 0; i < r.count; ++i) {
+      const std::string text = range.text(i);
+      const auto power = leadingPower(text);
+      if (!power) continue;
+      ASSERT_GE(*power, range.leastPower()) << text;
+      ASSERT_LE(*power, range.greatestPower()) << text;
+    }
+  }
+}
+
+// Threads that take a range's values in different orders get each one
+// worked out once, as the serial expansion writes it.
+TEST(RangeValues, AnyOrderOnManyThreadsGivesTheSerialValuesOnce) {
+  const std::size_t count = 50000;
+  const std::vector<std::string> serial = linearRange("-1.5", "7.25E3", count);
+  const RangeValues values(DecimalRange("-1.5", "7.25E3", count, DecimalRange::Scale::linear));
+  ASSERT_EQ(values.size(), count);
+  std::vector<std::vector<const WrittenNumber*>> seen(6);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<std::size_t> order(count);
+      for (std::size_t i = 0; i < count; ++i) order[i] = i;
+      std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(t)));
+      seen[t].resize(count);
+      for (const std::size_t i : order) seen[t][i] = &values[i];
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (std::size_t i = 0; i < count; ++i) {
+    const WrittenNumber& value = *seen[0][i];
+    ASSERT_EQ(value.text, serial[i]);
+    const Real read = *parseRealNumber(serial[i]);
+    ASSERT_EQ(std::memcmp(&value.value, &read, 10), 0) << serial[i];
+    for (const auto& other : seen) ASSERT_EQ(other[i], &value);
+  }
+  EXPECT_THROW(values[count], std::out_of_range);
 }
 
 TEST(RangeRefusals, CountBelowTwoAndLogThroughZero) {

@@ -64,22 +64,65 @@ const std::string seek =
 INSTANTIATE_TEST_SUITE_P(
     Syntax, StudyRefusal,
     ::testing::Values(
-        // toml++'s own message and position
+        // TOML's errors in the reader's words, where the parser puts them or
+        // at the value they concern
         Refusal{"not TOML", "points = 5\nouter = [1,\n x]\n",
-                "3:2: Error while parsing value: could not determine value type"},
-        Refusal{"a value too large for toml++",
+                "3:2: x is not a number, true or false: write text in quotes (\"x\")"},
+        Refusal{"a value too large for a double",
                 twoCylinders + "[loads]\naxial_stress_MPa = 2e308\n",
-                "9:25: Error while parsing floating-point: '2e308' could not be interpreted as a "
-                "value"},
+                "9:20: 2e308 is beyond the range of a double, which a study's numbers cannot pass"},
+        Refusal{"an integer beyond 64 bits", "points = 99999999999999999999\n",
+                "1:10: 99999999999999999999 is beyond a 64-bit integer; write it with a point, "
+                "99999999999999999999.0"},
+        Refusal{"an unquoted material", cylinderWith("outer_radius_um = 7\nmaterial = Ti\n"),
+                "4:12: Ti is not a number, true or false: write text in quotes (\"Ti\")"},
+        // The parser's own message quoted the line end and split in two lines.
+        Refusal{"default neither true nor false", "points = 5\ndefault = t\n",
+                "2:11: default must be true or false"},
+        Refusal{"a decimal comma", cylinderWith("outer_radius_um = 7\nnu12 = 0,25\n"),
+                "4:8: 0,25: the decimal point is \".\", as in 0.25"},
+        Refusal{"a unit after the number",
+                twoCylinders + "[loads]\ntemperature_change_K = -800 K\n",
+                "9:24: -800 K: write the number alone; the key's name gives its unit"},
+        Refusal{"a key given twice", "points = 5\npoints = 6\n",
+                "2:1: points is given a second time"},
+        Refusal{"a table given twice", "[loads]\n[loads]\n",
+                "2:1: the table [loads] is given a second time"},
+        Refusal{"one [cylinder] after [[cylinder]]", twoCylinders + "[cylinder]\n",
+                "8:1: [cylinder] after [[cylinder]] tables: each of those tables starts with "
+                "[[cylinder]]"},
+        Refusal{"a string left open", "points = 5\ndefault = \"true\n",
+                "2:16: the string is not closed on its line"},
+        Refusal{"a list left open", "points = 5\n[vary]\n\"points\" = [2, 3\n",
+                "3:18: the list is not closed with \"]\""},
+        Refusal{"a key with a blank", "points = 5\nouter radius = 7\n",
+                "2:7: \"outer radius\": a key has no blanks; join its words with _ or quote it"},
+        Refusal{"a key without a value", "points\n",
+                "1:7: points has no value: write points = "
+                "and its value"},
+        Refusal{"a comment not in UTF-8", "points = 5 # 5 \xB5m\n",
+                "1:15: this comment is not UTF-8 text: write the file in UTF-8 (or ASCII)"},
+        Refusal{"a date", "points = 5\ndefault = 2024-13-01\n",
+                "2:11: a date is not a value of a study: its values are numbers, true or false, "
+                "and text in quotes"},
+        Refusal{"a header left open", "points = 5\n[loads\n",
+                "2:7: a table header is [name] or [[name]], on a line of its own"},
+        Refusal{"a hexadecimal real", "points = 0x1p3\n",
+                "1:10: a hexadecimal real is not read; write the number in decimal"},
+        Refusal{"leading zeros", "points = 007\n",
+                "1:10: 007: write numbers without leading zeros"},
+        Refusal{"a point with no digit before it", "points = .5\n",
+                "1:10: .5: write a digit before the point, 0.5"},
         Refusal{"unknown key", "colour = 1\n" + twoCylinders, "1:1: unknown key \"colour\""},
         // After the last [[cylinder]] header a key belongs to that cylinder.
         Refusal{"unknown key after the cylinders", twoCylinders + "colour = 1\n",
                 "8:1: unknown key \"colour\" in [[cylinder]]"},
         Refusal{"unknown key in a cylinder",
                 cylinderWith("outer_radius_um = 7\nradius = 7\nmaterial = \"G\"\n"),
-                "4:1: unknown key \"radius\" in [[cylinder]]"},
-        Refusal{"unknown key in loads", twoCylinders + "[loads]\ntemperature = 5\n",
-                "9:1: unknown key \"temperature\" in [loads]"},
+                "4:1: unknown key \"radius\" in [[cylinder]]; did you mean \"outer_radius_um\"?"},
+        Refusal{"unknown key in loads", twoCylinders + "[loads]\ntemperature_change = 5\n",
+                "9:1: unknown key \"temperature_change\" in [loads]; did you mean "
+                "\"temperature_change_K\"?"},
         Refusal{"unknown key in a range",
                 vary + "\"loads.axial_stress_MPa\" = { from = 1, to = 2, step = 1, count = 3 }\n",
                 "9:48: unknown key \"step\" in a range"},
@@ -202,7 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "1:1: no [[cylinder]] tables and no default = true"},
         Refusal{"default with cylinders",
                 "points = 5\ndefault = true\n[[cylinder]]\nouter_radius_um = 7\n",
-                "3:3: [[cylinder]] tables and default = true cannot go together"}),
+                "3:3: [[cylinder]] tables and default = true cannot go together"},
+        Refusal{"default with an empty cylinder array",
+                "points = 5\ndefault = true\ncylinder = []\n",
+                "3:1: [[cylinder]] tables and default = true cannot go together"}),
     refusalName);
 
 // The dialogue compares each radius, converted to metres, with the one inside
@@ -249,15 +295,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "9:1: unknown parameter \"cylinder.1.modulus\": points, loads.<load>, "
                 "cylinder.<K>.outer_radius_um or cylinder.<K>.<constant>, the whole key in quotes"},
         Refusal{"a cylinder number with a leading zero", vary + "\"cylinder.01.nu12\" = [1]\n",
-                "9:1: unknown parameter \"cylinder.01.nu12\": points, loads.<load>, "
-                "cylinder.<K>.outer_radius_um or cylinder.<K>.<constant>, the whole key in quotes"},
+                "9:1: \"cylinder.01.nu12\": a cylinder is numbered 1 to 2, without a sign or "
+                "leading zeros"},
+        // Signed numbers once passed the reader and stopped the run with an
+        // uncaught exception when the variants were made.
+        Refusal{"a negative cylinder number", vary + "\"cylinder.-1.nu12\" = [0.1, 0.2]\n",
+                "9:1: \"cylinder.-1.nu12\": a cylinder is numbered 1 to 2, without a sign or "
+                "leading zeros"},
+        Refusal{"cylinder minus zero", vary + "\"cylinder.-0.outer_radius_um\" = [8, 9]\n",
+                "9:1: \"cylinder.-0.outer_radius_um\": a cylinder is numbered 1 to 2, without a "
+                "sign or leading zeros"},
+        Refusal{"the most negative int as a cylinder",
+                vary + "\"cylinder.-2147483648.nu12\" = [0.1, 0.2]\n",
+                "9:1: \"cylinder.-2147483648.nu12\": a cylinder is numbered 1 to 2, without a "
+                "sign or leading zeros"},
+        Refusal{"a seek on a negative cylinder",
+                twoCylinders + "[seek]\nvary = \"cylinder.-1.nu12\"\n",
+                "9:8: \"cylinder.-1.nu12\": a cylinder is numbered 1 to 2, without a sign or "
+                "leading zeros"},
+        Refusal{"cylinder 0", vary + "\"cylinder.0.nu12\" = [0.2]\n",
+                "9:1: \"cylinder.0.nu12\": cylinders count from 1 (the core) to 2"},
+        Refusal{"a cylinder number beyond an int", vary + "\"cylinder.2147483648.nu12\" = [0.2]\n",
+                "9:1: \"cylinder.2147483648.nu12\": the study has 2 cylinders"},
         // Unquoted, the dots make nested tables.
         Refusal{"a dotted key unquoted", vary + "loads.axial_stress_MPa = [1]\n",
                 "9:1: unknown parameter \"loads\": points, loads.<load>, "
                 "cylinder.<K>.outer_radius_um or cylinder.<K>.<constant>, the whole key in quotes"},
-        Refusal{
-            "a key varied twice", vary + "\"points\" = [2]\npoints = [3]\n",
-            "10:10: Error while parsing key-value pair: cannot redefine existing array 'points'"},
+        Refusal{"a key varied twice", vary + "\"points\" = [2]\npoints = [3]\n",
+                "10:1: points is given a second time"},
         Refusal{
             "a cylinder key with the default system",
             "points = 5\ndefault = true\n[vary]\n\"cylinder.1.outer_radius_um\" = [1]\n",
@@ -279,9 +344,47 @@ INSTANTIATE_TEST_SUITE_P(
             "10:11: between must be [low, high] with low < high"},
         Refusal{"seek of an unknown quantity",
                 seek + "quantity = \"interface_2_r_um\"\ntarget = 0\n",
-                "11:12: unknown quantity \"interface_2_r_um\""},
+                "11:12: unknown quantity \"interface_2_r_um\"; did you mean \"interface_1_r_um\"?"},
         Refusal{"seek without target", seek + "quantity = \"axial_strain\"\n",
                 "8:1: [seek] has no target"}),
+    refusalName);
+
+// A name that is not known says which known one was probably meant, or
+// where a key of another table belongs.
+INSTANTIATE_TEST_SUITE_P(
+    Advice, StudyRefusal,
+    ::testing::Values(
+        Refusal{"a load key misspelt", twoCylinders + "[loads]\ntemperature_chnage_K = -800\n",
+                "9:1: unknown key \"temperature_chnage_K\" in [loads]; did you mean "
+                "\"temperature_change_K\"?"},
+        Refusal{"a load key at the top", "temperature_change_K = -800\n" + twoCylinders,
+                "1:1: unknown key \"temperature_change_K\"; it belongs in [loads]"},
+        Refusal{"a load key after the cylinders", twoCylinders + "axial_stress_MPa = 100\n",
+                "8:1: unknown key \"axial_stress_MPa\" in [[cylinder]]; it belongs in [loads]"},
+        Refusal{"a constant in loads", twoCylinders + "[loads]\nnu12 = 0.2\n",
+                "9:1: unknown key \"nu12\" in [loads]; it belongs in a [[cylinder]] table"},
+        Refusal{"points after the cylinders", twoCylinders + "default = false\n",
+                "8:1: unknown key \"default\" in [[cylinder]]; it belongs at the top of the "
+                "file, before any table"},
+        Refusal{"a varied key outside vary", "\"cylinder.1.nu12\" = [0.2]\n" + twoCylinders,
+                "1:1: unknown key \"cylinder.1.nu12\"; it belongs in [vary]"},
+        Refusal{"a top key misspelt", "poitns = 5\n",
+                "1:1: unknown key \"poitns\"; did you mean "
+                "\"points\"?"},
+        Refusal{"a top key in capitals", "Points = 5\n",
+                "1:1: unknown key \"Points\"; did you "
+                "mean \"points\"?"},
+        Refusal{"a load key misspelt at the top", "temprature_change_K = 5\n" + twoCylinders,
+                "1:1: unknown key \"temprature_change_K\"; did you mean \"temperature_change_K\" "
+                "in [loads]?"},
+        Refusal{"a material misspelt",
+                cylinderWith("outer_radius_um = 7\nmaterial = \"graphit\"\n"),
+                "4:12: unknown material \"graphit\"; did you mean \"graphite\"?"},
+        Refusal{"a varied constant misspelt", vary + "\"cylinder.2.nu_12\" = [0.2]\n",
+                "9:1: unknown parameter \"cylinder.2.nu_12\"; did you mean \"cylinder.2.nu12\"?"},
+        Refusal{"a varied load cut short", vary + "\"loads.temperature_change\" = [1]\n",
+                "9:1: unknown parameter \"loads.temperature_change\"; did you mean "
+                "\"loads.temperature_change_K\"?"}),
     refusalName);
 
 }  // namespace

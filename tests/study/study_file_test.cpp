@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "model/material_store.h"
+#include "numbers/number_syntax.h"
+#include "study/answers.h"
 #include "support/process_runner.h"
-#include "textio/number_syntax.h"
 
 namespace coax::study {
 namespace {
@@ -95,15 +98,38 @@ TEST(StudyFile, ReadsTheProblemOfTheExample) {
   EXPECT_FALSE(study.seek.has_value());
 }
 
+// The library's letters and stored names in either case, and the name the
+// dialogue's menu and the README's table give row C.
+TEST(StudyFile, NamesEveryLibraryRowAsTheMenuAndTheTableDo) {
+  const auto letterOf = [](const std::string& name) {
+    const Study study =
+        parseStudy("points = 5\n[[cylinder]]\nouter_radius_um = 7\nmaterial = \"" + name +
+                       "\"\n[[cylinder]]\nouter_radius_um = 9\n"
+                       "material = \"A\"\n",
+                   "s.toml");
+    return study.base.cylinders[0].libraryLetter;
+  };
+  for (const LibraryMaterial& row : materialLibrary) {
+    std::string name(row.storedName), upper = name, lower = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& written : {std::string(1, row.letter), name, upper, lower}) {
+      EXPECT_EQ(letterOf(written), row.letter) << written;
+    }
+  }
+  EXPECT_EQ(letterOf("Mg/10wt%Li"), 'C');
+  EXPECT_EQ(letterOf("mg/10WT%li"), 'C');
+}
+
 TEST(StudyFile, VariesTheKeysOfTheExampleInFileOrder) {
   const Study study = parseStudy(exampleStudy, "example.toml");
   ASSERT_EQ(study.varied.size(), 2u);
   EXPECT_EQ(study.varied[0].key, "cylinder.2.outer_radius_um");
   EXPECT_EQ(study.varied[0].location.line, 27);
   EXPECT_EQ(study.varied[0].location.column, 1);
-  ASSERT_EQ(study.varied[0].values.size(), 50u);
-  EXPECT_TRUE(readsAs(study.varied[0].values[1], "7.2"));
-  EXPECT_TRUE(readsAs(study.varied[0].values[49], "12"));
+  ASSERT_EQ(valueCount(study.varied[0]), 50u);
+  EXPECT_TRUE(readsAs(valueAt(study.varied[0], 1), "7.2"));
+  EXPECT_TRUE(readsAs(valueAt(study.varied[0], 49), "12"));
   EXPECT_EQ(study.varied[1].key, "loads.temperature_change_K");
   EXPECT_EQ(textsOf(study.varied[1].values), (Texts{"-1000", "-800", "-600"}));
 
@@ -172,6 +198,32 @@ TEST(StudyVariants, LibraryMaterialWithAVariedConstantIsTypedIn) {
     EXPECT_TRUE(readsAs(carbide.constants[i], carbideTexts[i])) << i;
   }
   EXPECT_TRUE(readsAs(graphite.outerRadiusUm, "7"));
+}
+
+// A thread's problems, each made from the one before, are the variants'
+// own in any order of visits: two constants of one library material, a
+// radius, the points and a load, the fastest key first or last.
+TEST(StudyVariants, ProblemsMadeOneFromTheNextAreTheVariantsOwn) {
+  const Study study = parseStudy(twoCylinders("[vary]\n"
+                                              "\"cylinder.1.nu12\" = [0.4, 0.35]\n"
+                                              "\"points\" = [2, 17]\n"
+                                              "\"cylinder.2.outer_radius_um\" = [20, 30.5]\n"
+                                              "\"cylinder.1.nu13\" = [0.2, 0.25, 0.3]\n"
+                                              "\"loads.axial_stress_MPa\" = [0, 5]\n"),
+                                 "steps.toml");
+  const std::size_t count = variantCount(study);
+  ASSERT_EQ(count, 48u);
+  std::vector<std::size_t> visits;
+  for (std::size_t i = 0; i < count; ++i) visits.push_back(i);
+  for (std::size_t i = count; i-- > 0;) visits.push_back(i);
+  for (std::size_t i = 0; i < 3 * count; ++i) visits.push_back(i * 7 % count);
+  VariantProblems problems(study);
+  for (const std::size_t i : visits) {
+    ASSERT_EQ(answersText(problems.at(i), "p"), answersText(variantProblem(study, i), "p")) << i;
+  }
+  for (std::size_t k = 0; k < study.varied.size(); ++k) {
+    EXPECT_EQ(variantInput(study, 29, k).text, variantInputs(study, 29)[k]);
+  }
 }
 
 TEST(StudyVariants, DefaultSystemVariesPointsAndLoads) {

@@ -1,11 +1,11 @@
 // The README's parameter-study examples stay true: its picture is what
 // coaxstudy draws from the example study today, and the goal seek finds what
 // the README quotes.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "support/process_runner.h"
 
@@ -27,12 +27,13 @@ testing::RunResult runStudy(const ScratchDirectory& directory, std::vector<std::
 
 TEST(StudyDocumentation, ThePictureIsWhatTheExampleStudyDraws) {
   ScratchDirectory directory;
-  const auto result = runStudy(
-      directory, {(source / "examples/coated_fibre_study.toml").string(), "-o", "study.csv",
-                  "--plot", "study.svg", "--y",
-                  "interface_1_sigma_r_MPa,cylinder_3_sigma_theta_max_MPa"});
+  const auto result =
+      runStudy(directory,
+               {(source / "examples/coated_fibre_study.toml").string(), "-o", "study.csv", "--plot",
+                "study.svg", "--y", "interface_1_sigma_r_MPa,cylinder_3_sigma_theta_max_MPa"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  EXPECT_EQ(directory.files().at("study.svg"), testing::fileBytes(source / "docs/coated_fibre_study.svg"))
+  EXPECT_EQ(directory.files().at("study.svg"),
+            testing::fileBytes(source / "docs/coated_fibre_study.svg"))
       << "redraw docs/coated_fibre_study.svg with the command in the README";
 }
 
@@ -57,7 +58,8 @@ TEST(StudyInstall, PutsCoaxstudyAndItsManualPageUnderThePrefix) {
   ScratchDirectory prefix;
   RunOptions install;
   install.executable = COAX_CMAKE_COMMAND;
-  install.arguments = {"--install", std::filesystem::path(COAXSTUDY_EXECUTABLE).parent_path().string(),
+  install.arguments = {"--install",
+                       std::filesystem::path(COAXSTUDY_EXECUTABLE).parent_path().string(),
                        "--prefix", prefix.path().string()};
   install.timeout = std::chrono::seconds(60);
   const auto installed = testing::runProgram(work, install);

@@ -34,7 +34,8 @@ constexpr uid_t unprivilegedAccount = 65534;
 
 void dropRootRights() {
   if (geteuid() != 0) return;
-  if (setgroups(0, nullptr) != 0 || setgid(unprivilegedAccount) != 0 || setuid(unprivilegedAccount) != 0) {
+  if (setgroups(0, nullptr) != 0 || setgid(unprivilegedAccount) != 0 ||
+      setuid(unprivilegedAccount) != 0) {
     _exit(126);
   }
 }
@@ -59,7 +60,8 @@ class ReachableCopies {
     auto found = copies_.find(program);
     if (found != copies_.end()) return found->second;
     namespace fs = std::filesystem;
-    if (directory_.empty()) directory_ = reachableDirectory(fs::temp_directory_path() / "coaxstress-programs-XXXXXX");
+    if (directory_.empty())
+      directory_ = reachableDirectory(fs::temp_directory_path() / "coaxstress-programs-XXXXXX");
     const fs::path slot = reachableDirectory(directory_ / "XXXXXX");
     const fs::path copy = slot / fs::path(program).filename();
     fs::copy_file(program, copy);
@@ -120,7 +122,8 @@ std::string readAll(int fd) {
   std::string text;
   char buffer[65536];
   ssize_t count;
-  while ((count = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
+  while ((count = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(count));
   return text;
 }
 
@@ -198,7 +201,8 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
   if (pid < 0) fail("fork");
   if (pid == 0) {
     if (chdir(directory.path().c_str()) != 0) _exit(125);
-    const int inputFd = open(options.stdinPath ? options.stdinPath->c_str() : inputPath.c_str(), O_RDONLY);
+    const int inputFd =
+        open(options.stdinPath ? options.stdinPath->c_str() : inputPath.c_str(), O_RDONLY);
     dup2(inputFd, STDIN_FILENO);
     close(inputFd);
     if (options.stdoutPath) {
@@ -236,7 +240,8 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
   const auto deadline = Clock::now() + options.timeout;
   char buffer[65536];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       kill(pid, SIGKILL);
@@ -315,7 +320,8 @@ bool TerminalSession::waitForOutputEnding(const std::string& ending,
                                           std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!output_.ends_with(ending)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     readSome(left);
   }
@@ -323,7 +329,8 @@ bool TerminalSession::waitForOutputEnding(const std::string& ending,
 }
 
 void TerminalSession::type(const std::string& bytes) {
-  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) fail("write");
+  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+    fail("write");
 }
 
 int TerminalSession::wait(std::chrono::milliseconds timeout) {

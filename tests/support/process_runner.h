@@ -3,13 +3,14 @@
 // it writes, its exit code and the files it leaves.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-#include <sys/resource.h>
 
 namespace coax::testing {
 
@@ -31,17 +32,17 @@ class ScratchDirectory {
 };
 
 struct RunOptions {
-  std::string input;                        // standard input bytes
-  std::optional<std::string> stdinPath;     // or standard input opened from this path
-  std::optional<std::string> stdoutPath;    // e.g. /dev/full instead of a pipe
-  bool closeStdout = false;                 // standard output a pipe already closed
-  std::optional<rlim_t> openFileLimit;      // RLIMIT_NOFILE
-  std::optional<rlim_t> fileSizeLimit;      // RLIMIT_FSIZE, bytes
-  bool unprivileged = false;                // drop root rights before the run
+  std::string input;                      // standard input bytes
+  std::optional<std::string> stdinPath;   // or standard input opened from this path
+  std::optional<std::string> stdoutPath;  // e.g. /dev/full instead of a pipe
+  bool closeStdout = false;               // standard output a pipe already closed
+  std::optional<rlim_t> openFileLimit;    // RLIMIT_NOFILE
+  std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, bytes
+  bool unprivileged = false;              // drop root rights before the run
   std::chrono::milliseconds timeout{10000};
-  std::string executable;                   // empty: the coaxstress under test
-  std::vector<std::string> arguments;       // command-line arguments
-  bool captureStderr = false;               // standard error into errorOutput
+  std::string executable;              // empty: the coaxstress under test
+  std::vector<std::string> arguments;  // command-line arguments
+  bool captureStderr = false;          // standard error into errorOutput
 };
 
 struct RunResult {

@@ -3,19 +3,19 @@
 // program, and must really run without them.
 #include "support/process_runner.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
-
 namespace coax::testing {
 namespace {
 
 TEST(UnprivilegedRun, StartsAProgramInADirectoryOnlyRootCanEnter) {
-  if (geteuid() != 0) GTEST_SKIP() << "runs only as root: an ordinary account has no rights to drop";
+  if (geteuid() != 0)
+    GTEST_SKIP() << "runs only as root: an ordinary account has no rights to drop";
   ScratchDirectory hidden;
   std::filesystem::permissions(hidden.path(), std::filesystem::perms::owner_all);
   const auto program = hidden.path() / "coaxstress";

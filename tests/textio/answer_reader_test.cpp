@@ -1,13 +1,12 @@
 #include "textio/answer_reader.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "textio/exit_codes.h"
 
@@ -62,7 +61,7 @@ TEST(ReadIntegerAnswer, AcceptedForms) {
           {"-15\r\n", -15, "", false},
           {"$1F\r\n", 31, "", false},
           {"$ff\r\n", 255, "", false},
-          {"$FFFFFFFF\r\n", -1, "", false},     // two's complement in 32 bits
+          {"$FFFFFFFF\r\n", -1, "", false},  // two's complement in 32 bits
           {"-$1\r\n", -1, "", false},
           {"3 4\r\nX", 3, "X", false},          // the rest of the line is discarded
           {"\r\n\r\n5\r\nX", 5, "X", false},    // empty lines do not end the answer
@@ -86,7 +85,12 @@ TEST(ReadIntegerAnswer, EndOfInputAndEndMark) {
           {"", 0, "", true},
           {"  \r\n ", 0, "", true},
           {"5", 5, "", true},  // the line skip met the end
-          {"\x1a" "5\r\n", 0, "\x1a" "5\r\n", true},  // the mark is not consumed
+          {"\x1a"
+           "5\r\n",
+           0,
+           "\x1a"
+           "5\r\n",
+           true},  // the mark is not consumed
           {"5\x1a\r\n", 5, "\x1a\r\n", true},
           {"5 x\x1a\r\n", 5, "\x1a\r\n", true},
       },
@@ -110,7 +114,7 @@ TEST(ReadRealAnswer, AcceptedForms) {
           {".5\r\n", 0.5L, "", false},
           {"1e5\r\n", 1e5L, "", false},
           {"2E+03\r\n", 2000.0L, "", false},
-          {"1e$10\r\n", 1e16L, "", false},      // a hexadecimal exponent
+          {"1e$10\r\n", 1e16L, "", false},  // a hexadecimal exponent
           {"1E-$A\r\n", 1e-10L, "", false},
           {"0.1\r\n", 0.1L, "", false},
           {"-1000 K\r\nX", -1000.0L, "X", false},
@@ -118,7 +122,7 @@ TEST(ReadRealAnswer, AcceptedForms) {
           {"123456789012345678901234567890\r\n", 123456789012345678901234567890.0L, "", false},
           {"1e4932\r\n", 1e4932L, "", false},
           {"4e-4951\r\n", LDBL_TRUE_MIN, "", false},  // the smallest subnormal
-          {"1e-4998\r\n", 0.0L, "", false},      // too small: silently zero
+          {"1e-4998\r\n", 0.0L, "", false},           // too small: silently zero
           {"0.000001e-4940\r\n", 1e-4946L, "", false},
           {"", 0.0L, "", true},
           {"\x1a", 0.0L, "\x1a", true},
@@ -143,9 +147,9 @@ TEST(ReadRealAnswer, FieldIsAtMostSixtyFourCharacters) {
 }
 
 TEST(ReadRealAnswer, InvalidNumbersEndTheRun) {
-  for (const char* input : {"-", "E5", "1e", "1,5", "1.2.3", "1e5x", "1e5000", "1e4999",
-                            "1e-4999", "1e4933", "1.2e4932", "inf", "nan", "0x1p3", "1e+",
-                            "++1", "1e5.0", "$10"}) {
+  for (const char* input :
+       {"-", "E5", "1e", "1,5", "1.2.3", "1e5x", "1e5000", "1e4999", "1e-4999", "1e4933",
+        "1.2e4932", "inf", "nan", "0x1p3", "1e+", "++1", "1e5.0", "$10"}) {
     expectInvalidNumber(input + "\r\n"s, readRealAnswer);
   }
 }
@@ -180,7 +184,12 @@ TEST(ReadLineAnswer, KeepsBlanksAndCutsAt255) {
           {std::string(300, 'a') + "\r\nX", std::string(255, 'a'), "X", false},
           {"", "", "", true},
           {"abc", "abc", "", true},
-          {"abc\x1a" "def\r\n", "abc", "\x1a" "def\r\n", true},
+          {"abc\x1a"
+           "def\r\n",
+           "abc",
+           "\x1a"
+           "def\r\n",
+           true},
       },
       [](TextSource& in) { return readLineAnswer(in); });
 }
@@ -214,10 +223,17 @@ TEST(SkipAnswerLine, StopsAfterTheLineEndOrInFrontOfTheMark) {
       {
           {"abc\r\nX", false, "X", false},
           {"\r\r\nX", false, "\r\nX", false},
-          {"ab\x1a" "c\r\n", false, "\x1a" "c\r\n", true},
+          {"ab\x1a"
+           "c\r\n",
+           false,
+           "\x1a"
+           "c\r\n",
+           true},
           {"abc", false, "", true},
       },
-      [](TextSource& in) { return Answer<bool>{false, skipAnswerLine(in)}; });
+      [](TextSource& in) {
+        return Answer<bool>{false, skipAnswerLine(in)};
+      });
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "textio/console.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "textio/fatal_stop.h"
 #include "textio/text_writer.h"
@@ -39,7 +38,8 @@ class Pipe {
     std::string text;
     char buffer[256];
     ssize_t count;
-    while ((count = read(fds_[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
+    while ((count = read(fds_[0], buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<std::size_t>(count));
     return text;
   }
 
@@ -126,13 +126,15 @@ TEST(FatalStop, DeliversHeldTextThenTheMessage) {
         formatFaultAddress(reinterpret_cast<std::uintptr_t>(__executable_start) + 0x1234, location);
         // The child reports through its exit code whether the file holds
         // exactly the held text and the message.
-        if (fork() == 0) runtimeErrorAt(3, reinterpret_cast<std::uintptr_t>(__executable_start) + 0x1234);
+        if (fork() == 0)
+          runtimeErrorAt(3, reinterpret_cast<std::uintptr_t>(__executable_start) + 0x1234);
         int status = 0;
         wait(&status);
         char bytes[128] = {};
         const ssize_t count = pread(fd, bytes, sizeof bytes - 1, 0);
         unlink(path);
-        const std::string expected = std::string("Enter Runtime error 003 at ") + location + ".\r\n";
+        const std::string expected =
+            std::string("Enter Runtime error 003 at ") + location + ".\r\n";
         _exit(WEXITSTATUS(status) == 3 && count > 0 && std::string(bytes) == expected ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

@@ -1,0 +1,250 @@
+#include "analysis/orthotropic_analysis.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "analysis/checked_real.h"
+#include "analysis/layer_constants.h"
+#include "analysis/linear_solver.h"
+#include "analysis/processed_layout.h"
+
+namespace coax {
+namespace {
+
+constexpr Real centreRadius = 1e-7L;
+
+std::size_t slot(int index) { return static_cast<std::size_t>(index); }
+
+using Layout = ProcessedLayout;
+
+// One cylinder's terms at a radius, whichever its form.
+template <typename Number>
+struct Cylinder {
+  Cylinder(const CylinderSystem& system, int k)
+      : orthotropic(system.processing.orthotropic[slot(k)].active),
+        inner(system.outerRadius[slot(k - 1)]),
+        outer(system.outerRadius[slot(k)]) {
+    if (orthotropic) {
+      layer = orthotropicLayerOf<Number>(system, k);
+      return;
+    }
+    c = layerConstantsOf<Number>(system.layers[slot(k)]);
+    const Number c11 = c.c11, c12 = c.c12, c13 = c.c13, c33 = c.c33;
+    const Number transverse = system.processing.freeStrain[slot(k)].transverse;
+    const Number axial = system.processing.freeStrain[slot(k)].axial;
+    freeRadial = valueOf((c11 + c12) * transverse + c13 * axial);
+    freeAxial = valueOf((2.0L * c13) * transverse + c33 * axial);
+  }
+
+  LinearTerms displacement(Real radius) const {
+    if (orthotropic) return basisAt<Number>(layer, radius).displacement;
+    const Number r = radius;
+    return LinearTerms{radius, valueOf(1.0L / r), 0.0L, 0.0L};
+  }
+
+  LinearTerms radialStress(Real radius) const {
+    if (orthotropic) return basisAt<Number>(layer, radius).radialStress;
+    const Number r = radius, c11 = c.c11, c12 = c.c12;
+    return LinearTerms{valueOf(c11 + c12), valueOf((c12 - c11) / (r * r)), c.c13, -freeRadial};
+  }
+
+  // Twice the integral of sigma_z r dr across the wall.
+  LinearTerms axialForce() const {
+    if (orthotropic) {
+      const LinearTerms f = axialForceTerms<Number>(layer, inner, outer);
+      return LinearTerms{valueOf(2.0L * Number(f.a)), valueOf(2.0L * Number(f.b)),
+                         valueOf(2.0L * Number(f.strain)), valueOf(2.0L * Number(f.constant))};
+    }
+    const Number r = outer, inside = inner;
+    const Number area = r * r - inside * inside;
+    const Number c13 = c.c13, c33 = c.c33, free = freeAxial;
+    return LinearTerms{valueOf((c13 * 2.0L) * area), 0.0L, valueOf(c33 * area),
+                       valueOf(-(free * area))};
+  }
+
+  bool orthotropic;
+  Real inner, outer;
+  OrthotropicLayer layer;
+  LayerConstants c;
+  Real freeRadial = 0, freeAxial = 0;  // Pa
+};
+
+// Adds sign x the terms of cylinder k to a row; gives back their constant.
+template <typename Number>
+Real addTerms(std::array<Real, equationSlots + 1>& row, const Layout& layout, int k,
+              const LinearTerms& terms, Real sign) {
+  const Number s = sign;
+  row[layout.a(k)] = valueOf(Number(row[layout.a(k)]) + s * terms.a);
+  if (layout.hasB(k)) row[layout.b(k)] = valueOf(Number(row[layout.b(k)]) + s * terms.b);
+  row[layout.strain()] = valueOf(Number(row[layout.strain()]) + s * terms.strain);
+  return valueOf(s * terms.constant);
+}
+
+template <typename Number>
+void writeInterfaceRows(CylinderSystem& system, const Layout& layout, int k) {
+  const Real r = system.outerRadius[slot(k)];
+  const Cylinder<Number> inner(system, k), outer(system, k + 1);
+  auto& equations = system.equations;
+  {
+    auto& row = equations.coefficientMatrix[slot(k)];
+    const Real c1 = addTerms<Number>(row, layout, k, inner.displacement(r), 1.0L);
+    const Real c2 = addTerms<Number>(row, layout, k + 1, outer.displacement(r), -1.0L);
+    equations.rightHandSide[slot(k)] = valueOf(-(Number(c1) + c2));
+  }
+  const std::size_t rowNumber = layout.radialStressRow(k);
+  auto& row = equations.coefficientMatrix[rowNumber];
+  const Real c1 = addTerms<Number>(row, layout, k, inner.radialStress(r), 1.0L);
+  const Real c2 = addTerms<Number>(row, layout, k + 1, outer.radialStress(r), -1.0L);
+  equations.rightHandSide[rowNumber] = valueOf(-(Number(c1) + c2));
+}
+
+// The radial stress of cylinder k at `radius` equals `stress`.
+template <typename Number>
+void writeSurfaceRow(CylinderSystem& system, const Layout& layout, std::size_t rowNumber, int k,
+                     Real radius, Real stress) {
+  const Cylinder<Number> layer(system, k);
+  auto& row = system.equations.coefficientMatrix[rowNumber];
+  const Real constant = addTerms<Number>(row, layout, k, layer.radialStress(radius), 1.0L);
+  system.equations.rightHandSide[rowNumber] = valueOf(Number(stress) - constant);
+}
+
+template <typename Number>
+void writeAxialForceRow(CylinderSystem& system, const Layout& layout) {
+  const auto& radii = system.outerRadius;
+  const ProcessedCase& processed = system.processing;
+  auto& row = system.equations.coefficientMatrix[layout.strain()];
+  const Number bore = radii[0];
+  const Number outside = radii[slot(layout.n)];
+  const Number axialStress = system.loadCase.appliedAxialStress;
+  Number rhs = axialStress * (outside * outside - bore * bore);
+  if (processed.closedEnds) {
+    const Number pressure = processed.internalPressure;
+    rhs = (pressure * bore) * bore + rhs;
+  }
+  for (int k = 1; k <= layout.n; ++k) {
+    const Cylinder<Number> layer(system, k);
+    rhs = rhs - addTerms<Number>(row, layout, k, layer.axialForce(), 1.0L);
+  }
+  system.equations.rightHandSide[layout.strain()] = valueOf(rhs);
+}
+
+template <typename Number>
+void assemble(CylinderSystem& system, const Layout& layout) {
+  const int n = layout.n;
+  system.equations.equationCount = static_cast<Integer>(layout.unknowns());
+  for (auto& row : system.equations.coefficientMatrix) row.fill(0.0L);
+  for (int k = 1; k <= n - 1; ++k) writeInterfaceRows<Number>(system, layout, k);
+  writeSurfaceRow<Number>(system, layout, slot(n), n, system.outerRadius[slot(n)],
+                          system.loadCase.appliedRadialStress);
+  if (layout.bore) {
+    writeSurfaceRow<Number>(system, layout, layout.boreRow(), 1, system.outerRadius[0],
+                            -system.processing.internalPressure);
+  }
+  if (system.processing.ends == EndCondition::prescribedStrain) {
+    system.equations.coefficientMatrix[layout.strain()][layout.strain()] = 1.0L;
+    system.equations.rightHandSide[layout.strain()] = system.processing.prescribedAxialStrain;
+  } else {
+    writeAxialForceRow<Number>(system, layout);
+  }
+}
+
+template <typename Number>
+Real valueAt(const LinearTerms& terms, const Number& a, const Number& b, const Number& strain) {
+  return valueOf(Number(terms.a) * a + Number(terms.b) * b + Number(terms.strain) * strain +
+                 Number(terms.constant));
+}
+
+template <typename Number>
+void evaluateCylinder(CylinderSystem& system, int i) {
+  const Cylinder<Number> layer(system, i);
+  const Number a = system.solution.a[slot(i)];
+  const Number b = system.solution.b[slot(i)];
+  const Number strain = system.solution.axialStrain;
+  const Number inner = layer.inner, outer = layer.outer;
+  const Number step = (outer - inner) / static_cast<Real>(system.pointCount);
+  StressTables& tables = system.stresses;
+  const LayerConstants& c = layer.c;
+  const Number c11 = c.c11, c12 = c.c12, c13 = c.c13, c33 = c.c33;
+  const Number freeRadial = layer.freeRadial, freeAxial = layer.freeAxial;
+  for (int d = 0; d <= system.pointCount; ++d) {
+    Number rho = static_cast<Real>(d) * step + inner;
+    Real& radial = tables.sigmar[slot(i)][slot(d)];
+    Real& hoop = tables.sigmah[slot(i)][slot(d)];
+    Real& axial = tables.sigmaz[slot(i)][slot(d)];
+    if (layer.orthotropic) {
+      if (valueOf(rho) == 0.0L) {
+        const LayerStresses centre =
+            centreStresses<Number>(layer.layer, valueOf(a), valueOf(strain));
+        radial = centre.radial;
+        hoop = centre.hoop;
+        axial = centre.axial;
+        continue;
+      }
+      const LayerBasis basis = basisAt<Number>(layer.layer, valueOf(rho));
+      radial = valueAt(basis.radialStress, a, b, strain);
+      hoop = valueAt(basis.hoopStress, a, b, strain);
+      axial = valueAt(basis.axialStress, a, b, strain);
+      continue;
+    }
+    if (valueOf(rho) == 0.0L) rho = centreRadius;
+    const Number q = b / (rho * rho);
+    radial = valueOf(c11 * (a - q) + c12 * (a + q) + c13 * strain - freeRadial);
+    hoop = valueOf(c11 * (a + q) + c12 * (a - q) + c13 * strain - freeRadial);
+    axial = valueOf(2.0L * c13 * a + c33 * strain - freeAxial);
+  }
+}
+
+}  // namespace
+
+bool anyOrthotropic(const CylinderSystem& system) {
+  for (int k = 1; k <= system.cylinderCount; ++k) {
+    if (system.processing.orthotropic[slot(k)].active) return true;
+  }
+  return false;
+}
+
+template <typename Number>
+OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k) {
+  const OrthotropicCylinder& cylinder = system.processing.orthotropic[slot(k)];
+  const Number inner = system.outerRadius[slot(k - 1)];
+  const Number outer = system.outerRadius[slot(k)];
+  const Real reference =
+      valueOf(inner) == 0.0L ? valueOf(outer) : std::sqrt(valueOf(inner * outer));
+  const OrthotropicFreeStrain free{cylinder.radialFreeStrain, cylinder.hoopFreeStrain,
+                                   cylinder.axialFreeStrain};
+  return orthotropicLayer<Number>(orthotropicStiffness<Number>(cylinder.material), free, reference);
+}
+
+template <typename Number>
+bool analyseOrthotropic(CylinderSystem& system, bool withStresses) {
+  const Layout layout{system.cylinderCount, system.outerRadius[0] != 0};
+  assemble<Number>(system, layout);
+  if (!eliminateEquations<Number>(system)) return false;
+  unpackProcessed(system, layout);
+  if (withStresses) {
+    for (int i = 1; i <= layout.n; ++i) evaluateCylinder<Number>(system, i);
+  }
+  return true;
+}
+
+Real radialDisplacement(const CylinderSystem& solved, const DisplacementSolution& s, int k,
+                        Real r) {
+  if (!solved.processing.orthotropic[slot(k)].active) return s.a[slot(k)] * r + s.b[slot(k)] / r;
+  const OrthotropicLayer layer = orthotropicLayerOf<Real>(solved, k);
+  return basisAt(layer, r).displacement.at(s.a[slot(k)], s.b[slot(k)], s.axialStrain);
+}
+
+Real orthotropicAxialForce(const CylinderSystem& solved, int k) {
+  const DisplacementSolution& s = solved.solution;
+  const OrthotropicLayer layer = orthotropicLayerOf<Real>(solved, k);
+  const LinearTerms f =
+      axialForceTerms(layer, solved.outerRadius[slot(k - 1)], solved.outerRadius[slot(k)]);
+  return 2 * f.at(s.a[slot(k)], s.b[slot(k)], s.axialStrain);
+}
+
+template OrthotropicLayer orthotropicLayerOf<Real>(const CylinderSystem&, int);
+template OrthotropicLayer orthotropicLayerOf<CheckedReal>(const CylinderSystem&, int);
+template bool analyseOrthotropic<Real>(CylinderSystem&, bool);
+template bool analyseOrthotropic<CheckedReal>(CylinderSystem&, bool);
+
+}  // namespace coax

@@ -1,0 +1,100 @@
+// A cylindrically orthotropic layer (a filament-wound tube, a hoop-wound
+// overwrap, a radially textured fibre): its nine engineering constants, its
+// stiffnesses and the closed form of its radial displacement.
+//
+// With the stiffnesses C_rr .. C_zz and lambda = sqrt(C_tt / C_rr),
+// equilibrium gives u = A r^lambda + B r^-lambda + K r, where K, from the
+// axial strain and the free strains, has C_rr - C_tt in its denominator; at
+// lambda = 1 the last term becomes K' r ln r. The layer's unknowns here are
+// taken about a reference radius rho (its outer radius), x = r / rho:
+//
+//   u = a rho x^lambda + (b / rho) x^-lambda - G rho (x^lambda - x) / (lambda - 1)
+//
+// with G = g / (C_rr (lambda + 1)) and g = (C_rz - C_tz) ez - (betaR - betaT),
+// the one form for every lambda: the last term is K r less the part of it that
+// is a multiple of x^lambda, and tends to -G r ln x as lambda tends to 1. For
+// lambda = 1 a and b are the a and b of u = a r + b / r.
+#pragma once
+
+#include "model/cylinder_system.h"
+
+namespace coax {
+
+// The transversely isotropic material as nine constants: radial = hoop.
+OrthotropicMaterial orthotropicOf(const LayerMaterial& material);
+
+// The inverse of the compliance matrix, whose three other Poisson ratios
+// follow from its symmetry (nu_theta_r / E_theta = nu_r_theta / E_r, ...).
+struct OrthotropicStiffness {
+  Real crr = 0, crt = 0, crz = 0, ctt = 0, ctz = 0, czz = 0;  // Pa
+};
+
+template <typename Number = Real>
+OrthotropicStiffness orthotropicStiffness(const OrthotropicMaterial& material);
+
+enum class Admissibility {
+  admissible,
+  notPositiveDefinite,  // a strain energy that can be negative; the solution still has its form
+  imaginaryExponent,    // C_tt / C_rr negative: no power of r solves the equations
+};
+
+// From the constants (positive definiteness) and their stiffnesses (lambda).
+// Degenerate constants may raise arithmetic faults here, as in the analysis.
+Admissibility admissibilityOf(const OrthotropicMaterial& material,
+                              const OrthotropicStiffness& stiffness);
+
+// A strain the layer takes free of stress: thermal and misfit.
+struct OrthotropicFreeStrain {
+  Real radial = 0, hoop = 0, axial = 0;
+};
+
+// What the closed form needs of one layer.
+struct OrthotropicLayer {
+  OrthotropicStiffness c;
+  Real freeRadial = 0, freeHoop = 0, freeAxial = 0;  // Pa: C times the free strain
+  Real lambda = 0;                                   // sqrt(C_tt / C_rr)
+  Real lambdaLessOne = 0;                            // lambda - 1, without cancellation
+  Real reference = 0;  // m, rho: the outer radius of a core, else the wall's geometric mean
+};
+
+template <typename Number = Real>
+OrthotropicLayer orthotropicLayer(const OrthotropicStiffness& stiffness,
+                                  const OrthotropicFreeStrain& freeStrain, Real reference);
+
+// A quantity of the layer at one radius as a linear form in its unknowns:
+// a x a + b x b + strain x (axial strain) + constant.
+struct LinearTerms {
+  Real a = 0, b = 0, strain = 0, constant = 0;
+
+  Real at(Real aValue, Real bValue, Real axialStrain) const {
+    return a * aValue + b * bValue + strain * axialStrain + constant;
+  }
+};
+
+struct LayerBasis {
+  LinearTerms displacement;                           // m
+  LinearTerms radialStress, hoopStress, axialStress;  // Pa
+};
+
+// At a radius r > 0.
+template <typename Number = Real>
+LayerBasis basisAt(const OrthotropicLayer& layer, Real r);
+
+// The axial force of the layer between two radii (the inner one 0 for a
+// solid core, which has no b), divided by 2 pi: the integral of
+// sigma_z r dr, worked out in closed form with the same care at lambda = 1.
+template <typename Number = Real>
+LinearTerms axialForceTerms(const OrthotropicLayer& layer, Real innerRadius, Real outerRadius);
+
+struct LayerStresses {
+  Real radial = 0, hoop = 0, axial = 0;  // Pa
+};
+
+// The limits at the axis of a solid core (b = 0) with the solution's a and
+// axial strain: finite for lambda > 1 (the strains there equal, radial and
+// hoop), an infinity of the sign of the singular term for lambda < 1 (and
+// for lambda = 1 with a logarithmic term), finite where that term vanishes.
+template <typename Number = Real>
+LayerStresses centreStresses(const OrthotropicLayer& layer, Real a, Real axialStrain);
+
+}  // namespace coax

@@ -1,0 +1,21 @@
+// The analysis of a processed coating or tube: the textbook equations with
+// each cylinder's own free strain in place of one temperature change, with a
+// bore (cylinder 1 then a tube with its own 1/r term, and its pressure) and
+// with either end condition. Every cylinder keeps u = a r + b / r, and the
+// equations are eliminated as the textbook ones are.
+#pragma once
+
+#include "model/cylinder_system.h"
+
+namespace coax {
+
+// Equations, layer constants, solution and (withStresses) stress tables of
+// the processed case in `system`; false, with no solution, when singular.
+// The equations have 2N unknowns, 2N + 1 with a bore: a[1..N], b[1..N]
+// (b[1] only with a bore), the axial strain. Computed in `Number` (Real, or
+// CheckedReal to look at every operation's faults); it allocates and holds
+// nothing, so a fault that traps may abandon it anywhere.
+template <typename Number = Real>
+bool analyseProcessed(CylinderSystem& system, bool withStresses);
+
+}  // namespace coax

@@ -1,0 +1,21 @@
+// What the derived quantities take of a processed coating or tube, and the
+// unit load cases of the effective properties when there is a bore.
+#pragma once
+
+#include "model/cylinder_system.h"
+
+namespace coax {
+
+// u(r) = a r + b / r of cylinder 1 at the bore, in metres.
+Real boreDisplacement(const CylinderSystem& solved);
+
+// The axial force over the cross-section (the bore excluded), in Pa.
+Real meanAxialStress(const CylinderSystem& solved);
+
+// Sets `scratch`, whose cylinders and bore are in place, up for one unit load
+// case of the effective properties: free ends, no pressure, the free strains
+// of the temperature change; without a bore or an orthotropic cylinder
+// (whose constants are in place too), the textbook problem.
+void setUnitLoadCase(CylinderSystem& scratch, const LoadCase& load);
+
+}  // namespace coax

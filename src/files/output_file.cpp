@@ -1,0 +1,232 @@
+#include "files/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "files/unfinished_names.h"
+
+namespace coax::files {
+namespace {
+
+constexpr std::size_t flushSize = std::size_t{1} << 20;
+
+std::string directoryOf(const std::string& path) {
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+// The mode an ordinary new file gets: read and write for all, less the umask.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Errors by which a kernel or a file system says it has no O_TMPFILE (a
+// kernel before 3.11 takes the flag for O_DIRECTORY and says EISDIR).
+bool refusesUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// An unnamed file takes a name through /proc, which any process may do; only
+// without /proc is the descriptor linked directly, which needs a privilege.
+int linkUnnamed(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return -1;
+  return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+}
+
+std::string randomLetters(std::size_t count) {
+  static constexpr char letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::string text;
+  for (std::size_t k = 0; k < count; ++k) text.push_back(letters[device() % (sizeof letters - 1)]);
+  return text;
+}
+
+// Makes the names just given durable; a failure here changes nothing the
+// program could still undo, so it is not reported.
+void syncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+// Where a finished file is found under a name while its set takes names.
+struct OutputFile::Staged {
+  OutputFile* output = nullptr;
+  std::string name;       // to be renamed to the target's; empty when atTarget
+  bool atTarget = false;  // the target's name was free and has been given
+};
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+  if (path_ == standardOutputName) {
+    fd_ = STDOUT_FILENO;
+    return;
+  }
+  struct stat status {};
+  if (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    // A device or a FIFO (/dev/null, a pipe to a reader) has no name to
+    // replace: it is written directly.
+    if (S_ISDIR(status.st_mode)) fail(EISDIR);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) fail(errno);
+    return;
+  }
+  // Mode 0666 less the umask, as any new file; an unnamed file that is
+  // never linked vanishes with the program however it ends.
+  fd_ = ::open(directoryOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0) {
+    kind_ = Kind::unnamed;
+    return;
+  }
+  if (!refusesUnnamedFiles(errno)) fail(errno);
+  std::unique_lock<std::mutex> lock = detail::namingLock();
+  std::vector<char> name(path_.begin(), path_.end());
+  const std::string_view suffix = ".tmp-XXXXXX";
+  name.insert(name.end(), suffix.begin(), suffix.end());
+  name.push_back('\0');
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) fail(errno);
+  kind_ = Kind::temporary;
+  temporary_ = name.data();
+  detail::keepUnfinished(temporary_);
+  ::fchmod(fd_, newFileMode());
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0 && path_ != standardOutputName) ::close(fd_);
+  if (temporary_.empty()) return;
+  std::unique_lock<std::mutex> lock = detail::namingLock();
+  ::unlink(temporary_.c_str());
+  detail::forgetUnfinished(temporary_);
+}
+
+void OutputFile::write(std::string_view bytes) {
+  held_.append(bytes);
+  if (held_.size() >= flushSize) flush();
+}
+
+void OutputFile::flush() {
+  std::string_view bytes = held_;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) fail(written < 0 ? errno : ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  held_.clear();
+}
+
+void OutputFile::finish() {
+  flush();
+  if (kind_ != Kind::direct && ::fsync(fd_) != 0) fail(errno);
+}
+
+void OutputFile::stage(Staged& staged) {
+  staged.output = this;
+  if (kind_ == Kind::temporary) {
+    staged.name = temporary_;
+    return;
+  }
+  if (linkUnnamed(fd_, path_) == 0) {
+    staged.atTarget = true;
+    return;
+  }
+  if (errno != EEXIST) fail(errno);
+  // The target exists: the file takes a free name beside it, and the rename
+  // that follows replaces the target in one step.
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = path_ + ".tmp-" + randomLetters(6);
+    if (linkUnnamed(fd_, name) == 0) {
+      staged.name = name;
+      return;
+    }
+    if (errno != EEXIST || attempt == 100) fail(errno);
+  }
+}
+
+void OutputFile::fail(int error) const {
+  const std::string name = path_ == standardOutputName ? "standard output" : path_;
+  throw OutputError("cannot write " + name + ": " + std::strerror(error));
+}
+
+void commitAll(std::initializer_list<OutputFile*> list) {
+  std::vector<OutputFile*> outputs;
+  for (OutputFile* output : list) {
+    if (output != nullptr) outputs.push_back(output);
+  }
+  // The files before standard output, so that what is still held for it is
+  // not written when a file cannot be completed.
+  for (OutputFile* output : outputs) {
+    if (output->kind_ != OutputFile::Kind::direct) output->finish();
+  }
+  for (OutputFile* output : outputs) {
+    if (output->kind_ == OutputFile::Kind::direct) output->finish();
+  }
+  std::unique_lock<std::mutex> lock = detail::namingLock();
+  std::vector<OutputFile::Staged> staged;
+  // Takes back the names given; a named temporary stays for its output to
+  // remove.
+  const auto undoFrom = [&](std::size_t first) {
+    for (std::size_t k = first; k < staged.size(); ++k) {
+      if (staged[k].atTarget) {
+        ::unlink(staged[k].output->path_.c_str());
+      } else if (staged[k].output->kind_ == OutputFile::Kind::unnamed) {
+        ::unlink(staged[k].name.c_str());
+      }
+    }
+  };
+  try {
+    for (OutputFile* output : outputs) {
+      if (output->kind_ == OutputFile::Kind::direct) continue;
+      OutputFile::Staged next;
+      output->stage(next);
+      staged.push_back(std::move(next));
+    }
+  } catch (const OutputError&) {
+    undoFrom(0);
+    throw;
+  }
+  // Renames within one directory: onto a name that exists, a rename needs no
+  // new space and does not fail on a full device.
+  std::set<std::string> directories;
+  for (std::size_t k = 0; k < staged.size(); ++k) {
+    OutputFile& output = *staged[k].output;
+    if (!staged[k].atTarget && ::rename(staged[k].name.c_str(), output.path_.c_str()) != 0) {
+      const int error = errno;
+      undoFrom(k);
+      output.fail(error);
+    }
+    ::close(output.fd_);
+    output.fd_ = -1;
+    detail::forgetUnfinished(output.temporary_);
+    output.temporary_.clear();
+    directories.insert(directoryOf(output.path_));
+  }
+  lock.unlock();
+  for (const std::string& directory : directories) syncDirectory(directory);
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  if (a == standardOutputName || b == standardOutputName) return false;
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace coax::files

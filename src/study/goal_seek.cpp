@@ -1,0 +1,93 @@
+#include "study/goal_seek.h"
+
+#include <algorithm>
+#include <boost/math/tools/toms748_solve.hpp>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "study/problem_solver.h"
+#include "study/quantity_names.h"
+#include "study/real_text.h"
+
+namespace coax::study {
+namespace {
+
+constexpr Real relativeWidth = 1e-15L;
+constexpr std::uintmax_t iterationLimit = 400;
+
+[[noreturn]] void refuse(const Study& study, const std::string& message) {
+  const Subject seek{"seek", "", "", 0};
+  if (study.fileName.empty()) throw StudyError(seek, message);
+  throw StudyError(study.fileName, study.seek->location, seek, message);
+}
+
+// The input's own shortest text reads back as the very value tried.
+WrittenNumber written(Real input) { return WrittenNumber{shortestText(input), input}; }
+
+// The quantity less its target for one input of the sought key.
+class Mismatch {
+ public:
+  explicit Mismatch(const Study& study) : study_(study), seek_(*study.seek) {
+    const auto names = quantityNames(study);
+    index_ = static_cast<std::size_t>(std::find(names.begin(), names.end(), seek_.quantity) -
+                                      names.begin());
+  }
+
+  Problem problemAt(Real input) const { return withValue(study_.base, seek_.key, written(input)); }
+
+  Real operator()(Real input) const {
+    const SolvedProblem solved = solveProblem(problemAt(input));
+    if (solved.outcome != Outcome::complete || std::isnan(solved.quantities[index_])) {
+      refuse(study_, seek_.quantity + " cannot be worked out at " + seek_.key + " = " +
+                         shortestText(input) + " (the analysis is " +
+                         std::string(outcomeName(solved.outcome)) + ")");
+    }
+    return solved.quantities[index_] - seek_.target.value;
+  }
+
+ private:
+  const Study& study_;
+  const GoalSeek& seek_;
+  std::size_t index_ = 0;
+};
+
+bool narrowEnough(Real a, Real b) {
+  return std::fabs(b - a) <= relativeWidth * std::max(std::fabs(a), std::fabs(b));
+}
+
+WrittenNumber seekInput(const Study& study) {
+  const GoalSeek& seek = *study.seek;
+  const Mismatch mismatch(study);
+  const Real low = seek.low.value;
+  const Real high = seek.high.value;
+  const Real atLow = mismatch(low);
+  const Real atHigh = mismatch(high);
+  if (atLow == 0) return seek.low;
+  if (atHigh == 0) return seek.high;
+  if ((atLow < 0) == (atHigh < 0)) {
+    refuse(study, seek.quantity + " does not cross " + seek.target.text + " between " + seek.key +
+                      " = " + seek.low.text + " and " + seek.high.text + " (it is " +
+                      shortestText(atLow + seek.target.value) + " and " +
+                      shortestText(atHigh + seek.target.value) + " there)");
+  }
+  std::uintmax_t iterations = iterationLimit;
+  const auto bracket = boost::math::tools::toms748_solve(mismatch, low, high, atLow, atHigh,
+                                                         narrowEnough, iterations);
+  const Real first = bracket.first;
+  const Real second = bracket.second;
+  const Real found = std::fabs(mismatch(first)) <= std::fabs(mismatch(second)) ? first : second;
+  return written(found);
+}
+
+}  // namespace
+
+Study resolveGoalSeek(const Study& study) {
+  Study resolved = study;
+  resolved.varied = {
+      VariedParameter{study.seek->key, {seekInput(study)}, study.seek->location, {}}};
+  resolved.seek.reset();
+  return resolved;
+}
+
+}  // namespace coax::study

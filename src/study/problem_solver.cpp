@@ -1,0 +1,29 @@
+#include "study/problem_solver.h"
+
+#include "analysis/derived_quantities.h"
+#include "study/system_builder.h"
+
+namespace coax::study {
+
+SolvedProblem solveProblem(const Problem& problem) {
+  SolvedProblem solved;
+  solved.system = std::make_unique<CylinderSystem>();
+  buildSystem(problem, *solved.system);
+  solved.outcome = analyse(*solved.system).outcome;
+  if (solved.outcome == Outcome::complete) solved.quantities = derivedQuantities(*solved.system);
+  return solved;
+}
+
+Outcome solveProblemIn(const Problem& problem, Workspace& workspace,
+                       std::vector<Real>& quantities) {
+  buildSystem(problem, workspace.system);
+  SampledEnds* ends = workspace.everyPoint ? nullptr : &workspace.ends;
+  const Outcome outcome =
+      analyseForSummary(workspace.system, workspace.unitLoadCases, ends).outcome;
+  quantities.clear();
+  if (outcome == Outcome::complete)
+    quantities = derivedQuantities(workspace.system, workspace.unitLoadCases, ends);
+  return outcome;
+}
+
+}  // namespace coax::study

@@ -1,0 +1,185 @@
+#include "study/study_run.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "study/goal_seek.h"
+#include "study/problem_solver.h"
+
+namespace coax::study {
+namespace {
+
+// What the threads of one run share, under one lock: which chunk is next,
+// how far delivery has come and which finished chunks wait for it.
+class ChunkQueue {
+ public:
+  explicit ChunkQueue(const ChunkPlan& plan)
+      : plan_(plan),
+        chunks_((plan.count + plan.chunkSize - 1) / plan.chunkSize),
+        finished_(std::max<std::size_t>(plan.slots, 1), false) {}
+
+  std::size_t chunks() const { return chunks_; }
+
+  Chunk chunk(std::size_t index) const {
+    const std::size_t begin = index * plan_.chunkSize;
+    return {index, begin, std::min(plan_.count, begin + plan_.chunkSize)};
+  }
+
+  // A worker's loop: chunks until there are none left or the run stops.
+  void work(const std::function<void(const Chunk&, std::size_t)>& work, std::size_t worker) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++waiting_;
+      claimable_.wait(lock, [&] { return stopped() || next_ >= chunks_ || claimable(); });
+      --waiting_;
+      if (stopped() || next_ >= chunks_) return;
+      const std::size_t index = next_++;
+      lock.unlock();
+      const bool done = attempt([&] { work(chunk(index), worker); });
+      lock.lock();
+      if (!done) return;
+      markFinished(index);
+    }
+  }
+
+  // The calling thread's loop: each finished chunk delivered in order, and
+  // a chunk worked on itself whenever none is waiting.
+  void deliverInOrder(const std::function<void(const Chunk&, std::size_t)>& work,
+                      const std::function<void(const Chunk&)>& deliver) {
+    std::unique_lock lock(mutex_);
+    while (delivered_ < chunks_ && !stopped()) {
+      const std::size_t slot = delivered_ % finished_.size();
+      if (finished_[slot]) {
+        lock.unlock();
+        const bool done = attempt([&] { deliver(chunk(delivered_)); });
+        lock.lock();
+        if (!done) break;
+        finished_[slot] = false;
+        ++delivered_;
+        if (waiting_ > 0) claimable_.notify_all();
+      } else if (next_ < chunks_ && claimable()) {
+        const std::size_t index = next_++;
+        lock.unlock();
+        const bool done = attempt([&] { work(chunk(index), 0); });
+        lock.lock();
+        if (!done) break;
+        markFinished(index);
+      } else {
+        deliverable_.wait(lock);
+      }
+    }
+    stop_ = true;
+    claimable_.notify_all();
+  }
+
+  void stop() {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+    claimable_.notify_all();
+  }
+
+  void rethrowFailure() {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  bool stopped() const { return stop_ || failure_ != nullptr; }
+  bool claimable() const { return next_ < delivered_ + finished_.size(); }
+
+  void markFinished(std::size_t index) {
+    finished_[index % finished_.size()] = true;
+    if (index == delivered_) deliverable_.notify_one();
+  }
+
+  // Runs a step with the lock released; false when it threw, which stops
+  // the run and keeps the first failure.
+  template <typename Step>
+  bool attempt(Step&& step) {
+    try {
+      step();
+      return true;
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+      claimable_.notify_all();
+      deliverable_.notify_one();
+      return false;
+    }
+  }
+
+  ChunkPlan plan_;
+  std::size_t chunks_;
+  std::mutex mutex_;
+  std::condition_variable claimable_;
+  std::condition_variable deliverable_;
+  std::size_t next_ = 0;
+  std::size_t delivered_ = 0;
+  std::size_t waiting_ = 0;  // workers waiting for a slot
+  std::vector<bool> finished_;
+  bool stop_ = false;
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+std::size_t slotsFor(int threads, std::size_t chunkBytes) {
+  // A thread that the system sets aside for a while holds up delivery; the
+  // others go on until the slots are full, so there are as many as the
+  // bytes held allow: tens of milliseconds of work.
+  constexpr std::size_t heldBytes = std::size_t{32} << 20;
+  const std::size_t fewest = 4 * static_cast<std::size_t>(std::max(threads, 1)) + 4;
+  return std::max(fewest, heldBytes / std::max<std::size_t>(chunkBytes, 1));
+}
+
+void runChunksInOrder(const ChunkPlan& plan,
+                      const std::function<void(const Chunk&, std::size_t worker)>& work,
+                      const std::function<void(const Chunk&)>& deliver) {
+  ChunkQueue queue(plan);
+  const std::size_t threads =
+      std::min(static_cast<std::size_t>(std::max(plan.threads, 1)), queue.chunks());
+  {
+    std::vector<std::jthread> pool;
+    try {
+      pool.reserve(threads - 1);
+      for (std::size_t worker = 1; worker < threads; ++worker) {
+        pool.emplace_back([&queue, &work, worker] { queue.work(work, worker); });
+      }
+    } catch (...) {
+      // A thread the system cannot make (no memory for its stack): the
+      // threads made so far stop at once rather than run the study alone.
+      queue.stop();
+      throw;
+    }
+    queue.deliverInOrder(work, deliver);
+  }  // joins
+  queue.rethrowFailure();
+}
+
+void summariseStudy(const Study& written, int threads, const VariantStore& store,
+                    const std::function<void()>& betweenChunks) {
+  const Study study = written.seek ? resolveGoalSeek(written) : written;
+  std::vector<std::unique_ptr<Workspace>> workspaces(
+      static_cast<std::size_t>(std::max(threads, 1)));
+  for (auto& workspace : workspaces) workspace = std::make_unique<Workspace>();
+  std::vector<std::unique_ptr<VariantProblems>> problems(workspaces.size());
+  for (auto& made : problems) made = std::make_unique<VariantProblems>(study);
+  ChunkPlan plan{variantCount(study), 32, threads, 0};
+  plan.slots = (plan.count + plan.chunkSize - 1) / plan.chunkSize;  // nothing waits for delivery
+  runChunksInOrder(
+      plan,
+      [&](const Chunk& chunk, std::size_t worker) {
+        Workspace& workspace = *workspaces[worker];
+        for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+          const Outcome outcome =
+              solveProblemIn(problems[worker]->at(i), workspace, workspace.quantities);
+          store(i, outcome, workspace.quantities);
+        }
+      },
+      [&](const Chunk&) { betweenChunks(); });
+}
+
+}  // namespace coax::study

@@ -1,0 +1,60 @@
+// Running every variant of a study on several threads, in variant order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "study/study_file.h"
+
+namespace coax::study {
+
+// A run of consecutive variants handed to one thread at a time: variants
+// [begin, end), the index-th chunk of the study.
+struct Chunk {
+  std::size_t index = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// How the variants [0, count) are cut and how many chunks may be finished and
+// not yet delivered.
+struct ChunkPlan {
+  std::size_t count = 0;
+  std::size_t chunkSize = 1;
+  int threads = 1;
+  std::size_t slots = 1;  // chunk c's results may live in slot c % slots
+};
+
+// The slots that keep `threads` threads busy while chunks of about
+// `chunkBytes` of results each wait for delivery.
+std::size_t slotsFor(int threads, std::size_t chunkBytes);
+
+// One pool of plan.threads threads (the calling thread among them) for the
+// whole run. Each free thread takes the next chunk and calls work(chunk,
+// worker), worker from 0 to threads - 1 (no two calls with the same worker
+// run at once); the calling thread calls deliver(chunk) for every chunk in
+// order as soon as it is finished, while the others go on working. Work on
+// chunk c + slots starts only once chunk c is delivered, so per-chunk results
+// can be kept in slot c % slots. The first exception that work or deliver
+// throws stops the run: no new chunk is started, the threads are joined and
+// the exception is thrown here.
+void runChunksInOrder(const ChunkPlan& plan,
+                      const std::function<void(const Chunk&, std::size_t worker)>& work,
+                      const std::function<void(const Chunk&)>& deliver);
+
+// Where a study's variants go as they are solved: store(variant, outcome,
+// quantities), on the thread that solved it, once for each variant; the
+// quantities (in the order of quantityNames) are empty unless complete.
+using VariantStore =
+    std::function<void(std::size_t variant, Outcome outcome, const std::vector<Real>& quantities)>;
+
+// Every variant of a study (one for a goal seek: the variant found) handed to
+// `store`. The calling thread calls betweenChunks() after each chunk of
+// variants; whatever it or store throws stops the run (runChunksInOrder).
+// Throws StudyError when the goal seek finds no sign change.
+void summariseStudy(const Study& study, int threads, const VariantStore& store,
+                    const std::function<void()>& betweenChunks);
+
+}  // namespace coax::study

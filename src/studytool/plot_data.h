@@ -1,0 +1,41 @@
+// The summary columns that coaxstudy's --plot draws, against the first
+// varied key, one curve for each input of the second.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "plot/line_chart.h"
+#include "study/study_file.h"
+
+namespace coax::study {
+
+// A plot that cannot be drawn for this study: one line, exit 1.
+struct Refusal {
+  std::string message;
+};
+
+class PlotData {
+ public:
+  // Throws Refusal for a study that does not vary one or two keys, or a
+  // column that is not in its summary.
+  PlotData(const Study& study, const std::vector<std::string>& columns);
+
+  // The columns' values of variant `index` (NaN where it is not complete).
+  // Variants are recorded from several threads, each index once.
+  void record(std::size_t index, Outcome outcome, const std::vector<Real>& quantities);
+
+  plot::LineChart chart() const;
+
+ private:
+  void addCurves(plot::LineChart& chart, std::size_t column) const;
+
+  const Study& study_;
+  std::vector<std::pair<std::string, std::size_t>> columns_;
+  std::vector<std::vector<Real>> values_;
+};
+
+}  // namespace coax::study

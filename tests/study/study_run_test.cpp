@@ -1,0 +1,90 @@
+// The pool that runs a study's chunks: every variant worked once, chunks
+// delivered in order with their slot untouched, and a failure that stops it.
+#include "study/study_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace coax::study {
+namespace {
+
+// A little work that takes a varying time, so that chunks finish out of order.
+void spin(std::size_t index) {
+  if (index % 7 == 3) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+TEST(ChunksInOrder, EveryVariantOnceAndEachChunkDeliveredInOrderFromItsOwnSlot) {
+  const ChunkPlan plans[] = {
+      {1, 1, 4, 1},
+      {1, 32, 8, slotsFor(8, std::size_t{1} << 20)},
+      {5, 32, 3, slotsFor(3, std::size_t{1} << 20)},
+      {1000, 7, 1, 1},
+      {1000, 7, 6, 1},
+      {1000, 7, 6, slotsFor(6, std::size_t{1} << 20)},
+      {1000, 1, 16, 2},
+      {999, 10, 64, slotsFor(64, std::size_t{1} << 20)},
+  };
+  for (const ChunkPlan& plan : plans) {
+    SCOPED_TRACE(testing::Message()
+                 << plan.count << " variants, chunks of " << plan.chunkSize << ", " << plan.threads
+                 << " threads, " << plan.slots << " slots");
+    std::vector<std::atomic<int>> worked(plan.count);
+    std::vector<std::size_t> slots(plan.slots, ~std::size_t{0});
+    std::vector<std::atomic<bool>> busy(static_cast<std::size_t>(plan.threads));
+    std::size_t nextDelivery = 0;
+    std::size_t nextVariant = 0;
+    runChunksInOrder(
+        plan,
+        [&](const Chunk& chunk, std::size_t worker) {
+          ASSERT_LT(worker, busy.size());
+          EXPECT_FALSE(busy[worker].exchange(true));
+          for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+            ++worked[i];
+            spin(i);
+          }
+          slots[chunk.index % plan.slots] = chunk.index;
+          busy[worker] = false;
+        },
+        [&](const Chunk& chunk) {
+          EXPECT_EQ(chunk.index, nextDelivery++);
+          EXPECT_EQ(chunk.begin, nextVariant);
+          EXPECT_EQ(slots[chunk.index % plan.slots], chunk.index);
+          nextVariant = chunk.end;
+        });
+    EXPECT_EQ(nextVariant, plan.count);
+    for (std::size_t i = 0; i < plan.count; ++i) ASSERT_EQ(worked[i], 1) << i;
+  }
+}
+
+TEST(ChunksInOrder, TheFirstFailureStopsTheRunAndIsThrown) {
+  for (const bool inDelivery : {false, true}) {
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << (inDelivery ? "delivery" : "work") << ", " << threads);
+      const ChunkPlan plan{100000, 4, threads, slotsFor(threads, std::size_t{1} << 20)};
+      std::atomic<std::size_t> started{0};
+      std::size_t delivered = 0;
+      EXPECT_THROW(runChunksInOrder(
+                       plan,
+                       [&](const Chunk& chunk, std::size_t) {
+                         ++started;
+                         if (!inDelivery && chunk.index == 50) throw std::runtime_error("work");
+                       },
+                       [&](const Chunk& chunk) {
+                         ++delivered;
+                         if (inDelivery && chunk.index == 50) throw std::runtime_error("write");
+                       }),
+                   std::runtime_error);
+      EXPECT_LE(delivered, 51u);
+      // Work stops within the chunks that may wait for delivery.
+      EXPECT_LE(started.load(), 51 + plan.slots + static_cast<std::size_t>(threads));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace coax::study
