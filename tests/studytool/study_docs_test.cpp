@@ -1,12 +1,14 @@
-// The README's parameter-study examples stay true: its picture is what
-// coaxstudy draws from the example study today, and the goal seek finds what
-// the README quotes.
+// The README's parameter-study examples stay true: its pictures are what
+// coaxstudy draws from the example studies today, the goal seek finds what
+// the README quotes, and the processed coating cools as the README says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "numbers/number_syntax.h"
+#include "study_fixture.h"
 #include "support/process_runner.h"
 
 namespace coax {
@@ -17,7 +19,8 @@ using testing::ScratchDirectory;
 
 const std::filesystem::path source = COAX_SOURCE_DIR;
 
-testing::RunResult runStudy(const ScratchDirectory& directory, std::vector<std::string> arguments) {
+testing::RunResult runCoaxstudy(const ScratchDirectory& directory,
+                                std::vector<std::string> arguments) {
   RunOptions options;
   options.executable = COAXSTUDY_EXECUTABLE;
   options.arguments = std::move(arguments);
@@ -28,19 +31,62 @@ testing::RunResult runStudy(const ScratchDirectory& directory, std::vector<std::
 TEST(StudyDocumentation, ThePictureIsWhatTheExampleStudyDraws) {
   ScratchDirectory directory;
   const auto result =
-      runStudy(directory,
-               {(source / "examples/coated_fibre_study.toml").string(), "-o", "study.csv", "--plot",
-                "study.svg", "--y", "interface_1_sigma_r_MPa,cylinder_3_sigma_theta_max_MPa"});
+      runCoaxstudy(directory, {(source / "examples/coated_fibre_study.toml").string(), "-o",
+                               "study.csv", "--plot", "study.svg", "--y",
+                               "interface_1_sigma_r_MPa,cylinder_3_sigma_theta_max_MPa"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   EXPECT_EQ(directory.files().at("study.svg"),
             testing::fileBytes(source / "docs/coated_fibre_study.svg"))
       << "redraw docs/coated_fibre_study.svg with the command in the README";
 }
 
+TEST(StudyDocumentation, TheProcessedCoatingPictureIsWhatItsExampleDraws) {
+  ScratchDirectory directory;
+  const auto result =
+      runCoaxstudy(directory, {(source / "examples/processed_coating.toml").string(), "-o",
+                               "study.csv", "--plot", "study.svg", "--y",
+                               "interface_1_sigma_r_MPa,interface_2_sigma_r_MPa,"
+                               "interface_2_sigma_theta_outer_MPa,interface_2_sigma_z_outer_MPa"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(directory.files().at("study.svg"),
+            testing::fileBytes(source / "docs/processed_coating_study.svg"))
+      << "redraw docs/processed_coating_study.svg with the command in the README";
+}
+
+// Run as the README runs it, the table beside the study file: stress-free at
+// the consolidation temperature, and at room temperature the fibre clamped
+// and the matrix in hoop and axial tension.
+TEST(StudyDocumentation, TheProcessedCoatingExampleCoolsFromItsStressFreeState) {
+  ScratchDirectory directory;
+  directory.writeFile("processed_coating.toml",
+                      testing::fileBytes(source / "examples/processed_coating.toml"));
+  const auto result = runCoaxstudy(directory, {"processed_coating.toml"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.errorOutput, "");
+  const testing::CsvTable table = testing::parseCsv(directory.files().at("processed_coating.csv"));
+  ASSERT_EQ(table.rows.size(), 50u);
+  const auto value = [&table](std::size_t row, const std::string& column) {
+    return parseRealNumber(table.rows.at(row).at(table.column(column))).value();
+  };
+  for (std::size_t row = 0; row < table.rows.size(); ++row) {
+    EXPECT_EQ(table.rows[row][table.column("outcome")], "complete") << row;
+  }
+  EXPECT_EQ(table.rows.front()[table.column("loads.temperature_K")], "1200");
+  EXPECT_EQ(table.rows.back()[table.column("loads.temperature_K")], "293");
+  for (const char* column : {"interface_1_sigma_r_MPa", "interface_2_sigma_theta_outer_MPa",
+                             "cylinder_1_sigma_z_min_MPa", "cylinder_3_von_mises_max_MPa"}) {
+    EXPECT_EQ(value(0, column), 0) << column;
+  }
+  EXPECT_LT(value(49, "interface_1_sigma_r_MPa"), -100);
+  EXPECT_LT(value(49, "interface_2_sigma_r_MPa"), -100);
+  EXPECT_GT(value(49, "interface_2_sigma_theta_outer_MPa"), 100);
+  EXPECT_GT(value(49, "interface_2_sigma_z_outer_MPa"), 100);
+}
+
 TEST(StudyDocumentation, TheGoalSeekFindsWhatTheReadmeQuotes) {
   ScratchDirectory directory;
   const auto result =
-      runStudy(directory, {(source / "examples/coating_goal_seek.toml").string(), "-o", "-"});
+      runCoaxstudy(directory, {(source / "examples/coating_goal_seek.toml").string(), "-o", "-"});
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string row = result.output.substr(result.output.find('\n') + 1);
   const std::string quoted = row.substr(0, row.find(",complete,") + 9);
