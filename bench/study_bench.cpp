@@ -1,6 +1,9 @@
 // Variants per second: coaxstudy on one thread and on all cores, summary
 // only and with profiles, for a 2-cylinder and a ten-cylinder study, side by
-// side with the way it was done before, one coaxstress process per variant.
+// side with the way it was done before, one coaxstress process per variant;
+// and ten cylinders of a processed coating, with a table of constants over
+// temperature in every cylinder and without. COAXSTUDYBENCH_PROGRAM names
+// another build of coaxstudy to measure in place of the one in the tree.
 // Each study is a process run as a user runs it (study file in, tables out
 // into a scratch directory), so the figures include reading, writing and
 // starting the threads.
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,6 +46,56 @@ std::string tenCylinderStudy() {
   return study +
          "[vary]\n\"cylinder.3.outer_radius_um\" = { from = 10.5, to = 19.5, count = 400 }\n"
          "\"loads.temperature_change_K\" = { from = -1000, to = 0, count = 100 }\n";
+}
+
+// Ten cylinders of 30 points, alternating typed-in fibre and matrix
+// materials, stress-free at 1300 K: 40 000 variants over the radius of the
+// third cylinder and the final temperature, the temperature fastest (a
+// cooling path for each geometry) or the radius. With `tables`, every cylinder's
+// constants are a table of three rows over temperature; without, its
+// constants are those of the table's middle row at every temperature.
+std::string tenCylinderProcessedStudy(bool tables, bool radiusFastest) {
+  struct Row {
+    const char* temperature;
+    const char* modulus;
+    const char* nu;
+    const char* expansivity;
+  };
+  const Row fibre[] = {
+      {"250", "410", "0.19", "4.0"}, {"800", "400", "0.19", "4.5"}, {"1350", "385", "0.2", "5.1"}};
+  const Row matrix[] = {
+      {"250", "116", "0.34", "8.3"}, {"800", "95", "0.35", "10.1"}, {"1350", "64", "0.36", "10.9"}};
+  const auto constants = [](const Row& row) {
+    return std::string("axial_modulus_GPa = ") + row.modulus +
+           "\ntransverse_modulus_GPa = " + row.modulus + "\nnu12 = " + row.nu +
+           "\nnu13 = " + row.nu + "\naxial_expansivity_per_MK = " + row.expansivity +
+           "\ntransverse_expansivity_per_MK = " + row.expansivity + "\n";
+  };
+  std::string study =
+      "points = 30\n[loads]\naxial_stress_MPa = 50\ntemperature_K = 293\n"
+      "stress_free_temperature_K = 1300\n";
+  for (int c = 1; c <= 10; ++c) {
+    const Row* rows = c % 2 == 1 ? fibre : matrix;
+    study += "[[cylinder]]\nouter_radius_um = " + std::to_string(5 * c) + "\n";
+    if (!tables) {
+      study += constants(rows[1]);
+      continue;
+    }
+    for (int r = 0; r < 3; ++r) {
+      study += std::string("[[cylinder.table]]\ntemperature_K = ") + rows[r].temperature + "\n" +
+               constants(rows[r]);
+    }
+  }
+  const std::string radius =
+      "\"cylinder.3.outer_radius_um\" = { from = 10.5, to = 19.5, count = 400 }\n";
+  const std::string temperature =
+      "\"loads.temperature_K\" = { from = 300, to = 1300, count = 100 }\n";
+  return study + "[vary]\n" + (radiusFastest ? temperature + radius : radius + temperature);
+}
+
+const char* studyProgram() {
+  const char* other = std::getenv("COAXSTUDYBENCH_PROGRAM");
+  return other && *other ? other : COAXSTUDY_EXECUTABLE;
 }
 
 struct Scratch {
@@ -85,9 +139,9 @@ void studyRun(benchmark::State& state, const std::string& study, double variants
   const bool files = state.range(2) != 0;
   Scratch scratch;
   std::ofstream(scratch.path / "study.toml") << study;
-  std::vector<std::string> argv = {
-      COAXSTUDY_EXECUTABLE,    "study.toml", "-j",
-      std::to_string(threads), "-o",         files ? "study.csv" : "/dev/null"};
+  std::vector<std::string> argv = {studyProgram(), "study.toml",
+                                   "-j",           std::to_string(threads),
+                                   "-o",           files ? "study.csv" : "/dev/null"};
   if (profiles) argv.insert(argv.end(), {"--profiles", files ? "profiles.csv" : "/dev/null"});
   for (auto _ : state) {
     const double seconds = runProcess(argv, scratch.path, "");
@@ -105,6 +159,12 @@ void studyRun(benchmark::State& state, const std::string& study, double variants
 
 void BM_StudyTwoCylinders(benchmark::State& state) { studyRun(state, twoCylinderStudy, 400000); }
 void BM_StudyTenCylinders(benchmark::State& state) { studyRun(state, tenCylinderStudy(), 40000); }
+void BM_StudyTenCylindersProcessed(benchmark::State& state) {
+  studyRun(state, tenCylinderProcessedStudy(false, state.range(3) != 0), 40000);
+}
+void BM_StudyTenCylindersTables(benchmark::State& state) {
+  studyRun(state, tenCylinderProcessedStudy(true, state.range(3) != 0), 40000);
+}
 
 // The old way: one coaxstress process per variant, each in its own fresh
 // directory, as a sweep script does.
@@ -151,6 +211,25 @@ BENCHMARK(BM_StudyTwoCylinders)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudyTenCylinders)
     ->Apply(studyArguments)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// The processed studies: the summary to /dev/null on one thread and on all
+// cores, the work of the analysis with the least of the writing; the fourth
+// argument 1 varies the radius fastest (every variant a new geometry).
+void processedArguments(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({0, 1, 0, 0});
+  benchmark->Args({0, 1, 0, 1});
+  benchmark->Args({0, 0, 0, 0});
+}
+
+BENCHMARK(BM_StudyTenCylindersProcessed)
+    ->Apply(processedArguments)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudyTenCylindersTables)
+    ->Apply(processedArguments)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
