@@ -54,10 +54,22 @@ Real outerDisplacement(const CylinderSystem& system) {
   return outerDisplacement(system, system.solution);
 }
 
+// A stress infinite at a point: an orthotropic core's at a singular axis.
+// The differences of its stresses there, an infinity less one of the same
+// sign, have no number, but their limits towards the axis are infinite
+// (sigma_r - sigma_theta tends to (1 - lambda) sigma_r), so the von Mises and
+// Tresca stresses there are +infinity.
+bool anyInfinite(const PointStress& s) {
+  return std::isinf(s.r) || std::isinf(s.theta) || std::isinf(s.z);
+}
+
+constexpr Real infinite = std::numeric_limits<Real>::infinity();
+
 // Twice the square of the von Mises stress. The root is taken once, of the
 // greatest: the root and the halving keep the order of their arguments, so
 // that is exactly the greatest of the points' von Mises stresses.
 Real twiceSquaredVonMises(const PointStress& s) {
+  if (anyInfinite(s)) return infinite;
   const Real a = s.r - s.theta;
   const Real b = s.theta - s.z;
   const Real c = s.z - s.r;
@@ -65,6 +77,7 @@ Real twiceSquaredVonMises(const PointStress& s) {
 }
 
 Real tresca(const PointStress& s) {
+  if (anyInfinite(s)) return infinite;
   return std::max({std::fabs(s.r - s.theta), std::fabs(s.theta - s.z), std::fabs(s.z - s.r)});
 }
 

@@ -84,15 +84,20 @@ OrthotropicStiffness orthotropicStiffness(const OrthotropicMaterial& m) {
       valueOf(et * (nu32 + nu12 * nu31) * o), valueOf(ez * (1.0L - nu12 * nu21) * o)};
 }
 
+ComplianceMinors complianceMinors(const OrthotropicMaterial& m) {
+  const PoissonRatios p = ratiosOf<Real>(m);
+  return ComplianceMinors{1.0L - p.nu12 * p.nu21, determinantOf<Real>(p)};
+}
+
 // Sylvester's criterion on the compliances: 1/E_r, the leading 2 x 2 minor
 // (1 - nu12 nu21) / (E_r E_theta) and the determinant must be positive.
 Admissibility admissibilityOf(const OrthotropicMaterial& m, const OrthotropicStiffness& c) {
   // A ratio that is no number (degenerate constants) is left to the analysis,
   // which tells its fault.
   if (c.ctt / c.crr < 0) return Admissibility::imaginaryExponent;
-  const PoissonRatios p = ratiosOf<Real>(m);
+  const ComplianceMinors minors = complianceMinors(m);
   const bool definite = m.radialModulus > 0 && m.hoopModulus > 0 && m.axialModulus > 0 &&
-                        1.0L - p.nu12 * p.nu21 > 0 && determinantOf<Real>(p) > 0;
+                        minors.inPlane > 0 && minors.determinant > 0;
   return definite ? Admissibility::admissible : Admissibility::notPositiveDefinite;
 }
 

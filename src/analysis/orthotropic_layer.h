@@ -38,6 +38,16 @@ enum class Admissibility {
   imaginaryExponent,    // C_tt / C_rr negative: no power of r solves the equations
 };
 
+// The leading minors of the compliance matrix beyond 1/E_r, each times the
+// moduli it divides by: 1 - nu_r_theta nu_theta_r, and the determinant times
+// E_r E_theta E_z. With positive moduli the compliances are positive
+// definite exactly when both are positive.
+struct ComplianceMinors {
+  Real inPlane = 0, determinant = 0;
+};
+
+ComplianceMinors complianceMinors(const OrthotropicMaterial& material);
+
 // From the constants (positive definiteness) and their stiffnesses (lambda).
 // Degenerate constants may raise arithmetic faults here, as in the analysis.
 Admissibility admissibilityOf(const OrthotropicMaterial& material,

@@ -25,7 +25,8 @@ constexpr std::string_view loadFeatures[] = {"absolute temperatures", "stress-fr
                                              "an internal pressure", "a prescribed axial strain"};
 constexpr std::string_view cylinderFeatures[] = {
     "a temperature change of its own", "a stress-free temperature of its own",
-    "a transverse misfit strain", "an axial misfit strain"};
+    "a transverse misfit strain",      "an axial misfit strain",
+    "a radial misfit strain",          "a hoop misfit strain"};
 
 std::string feature(std::string_view what, std::string_view key) {
   return std::string(what) + " (" + std::string(key) + ")";
@@ -45,6 +46,11 @@ std::optional<std::string> beyondTheDialogue(const Problem& problem) {
     if (!problem.cylinders[k - 1].table.empty()) {
       return feature("constants over temperature in cylinder " + std::to_string(k),
                      "cylinder." + std::to_string(k) + ".table");
+    }
+    if (hasNineConstants(problem.cylinders[k - 1])) {
+      return feature(
+          "a cylindrically orthotropic material (nine constants) in cylinder " + std::to_string(k),
+          "cylinder." + std::to_string(k) + ".hoop_modulus_GPa");
     }
     for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
       if (processedNumber(problem.cylinders[k - 1], i).text.empty()) continue;

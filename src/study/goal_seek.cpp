@@ -9,6 +9,7 @@
 #include "study/problem_solver.h"
 #include "study/quantity_names.h"
 #include "study/real_text.h"
+#include "study/system_builder.h"
 
 namespace coax::study {
 namespace {
@@ -37,7 +38,19 @@ class Mismatch {
   Problem problemAt(Real input) const { return withValue(study_.base, seek_.key, written(input)); }
 
   Real operator()(Real input) const {
-    const SolvedProblem solved = solveProblem(problemAt(input));
+    const Problem problem = problemAt(input);
+    // The check saw the ends; between them nine constants may still give
+    // an imaginary exponent, which has no solution to seek in.
+    if (const auto cylinder = imaginaryExponentCylinder(problem)) {
+      refuse(study_, seek_.quantity + " cannot be worked out at " + seek_.key + " = " +
+                         shortestText(input) + ": cylinder " + std::to_string(*cylinder) +
+                         "'s constants there give a negative C_tt/C_rr, an imaginary exponent");
+    }
+    const SolvedProblem solved = solveProblem(problem);
+    if (solved.outcome == Outcome::complete && std::isinf(solved.quantities[index_])) {
+      refuse(study_, seek_.quantity + " is infinite at " + seek_.key + " = " + shortestText(input) +
+                         " (a stress singular at the axis)");
+    }
     if (solved.outcome != Outcome::complete || std::isnan(solved.quantities[index_])) {
       refuse(study_, seek_.quantity + " cannot be worked out at " + seek_.key + " = " +
                          shortestText(input) + " (the analysis is " +

@@ -4,8 +4,10 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/orthotropic_layer.h"
 #include "study/answer_text.h"
 #include "study/parameter_key.h"
+#include "study/system_builder.h"
 
 namespace coax::study {
 namespace {
@@ -38,6 +40,32 @@ std::optional<std::string> brokenCondition(const TypedConstants& constants) {
   return std::nullopt;
 }
 
+std::string shortValue(Real value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3Lg", value);
+  return text;
+}
+
+// The same for nine constants, by Sylvester's criterion on their compliances.
+std::optional<std::string> brokenCondition(const OrthotropicConstants& constants) {
+  const std::string_view moduli[] = {"radial", "hoop", "axial"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!(constants[i].value > 0)) {
+      return "the " + std::string(moduli[i]) + " modulus is " + written(constants[i]) +
+             " GPa, not above 0";
+    }
+  }
+  const ComplianceMinors minors = complianceMinors(orthotropicMaterialOf(constants));
+  if (!(minors.inPlane > 0)) {
+    return "1 - nu_r_theta^2 E_theta/E_r is " + shortValue(minors.inPlane) + ", not above 0";
+  }
+  if (!(minors.determinant > 0)) {
+    return "the determinant of its compliances times E_r E_theta E_z is " +
+           shortValue(minors.determinant) + ", not above 0";
+  }
+  return std::nullopt;
+}
+
 std::string describe(int cylinder, const std::string& condition) {
   return "cylinder " + std::to_string(cylinder) +
          ": its compliance matrix is not positive definite (" + condition +
@@ -51,8 +79,11 @@ TypedConstants constantsOf(const CylinderSpec& cylinder) {
 // A table over temperature holds a material that cannot exist when one of
 // its rows does; its own constants are not written.
 std::optional<std::string> brokenTableRow(const CylinderSpec& cylinder) {
+  const bool nine = hasNineConstants(cylinder);
   for (std::size_t r = 0; r < cylinder.table.size(); ++r) {
-    if (const auto condition = brokenCondition(cylinder.table[r].constants)) {
+    const WrittenTableRow& row = cylinder.table[r];
+    if (const auto condition =
+            nine ? brokenCondition(row.orthotropic) : brokenCondition(row.constants)) {
       return "in table row " + std::to_string(r + 1) + ", " + *condition;
     }
   }
@@ -61,6 +92,7 @@ std::optional<std::string> brokenTableRow(const CylinderSpec& cylinder) {
 
 std::optional<std::string> brokenConditionOf(const CylinderSpec& cylinder) {
   if (!cylinder.table.empty()) return brokenTableRow(cylinder);
+  if (hasNineConstants(cylinder)) return brokenCondition(cylinder.orthotropic);
   return brokenCondition(constantsOf(cylinder));
 }
 
@@ -70,29 +102,44 @@ bool mayBeImpossible(const Study& study, int number) {
   const CylinderSpec& cylinder = study.base.cylinders[static_cast<std::size_t>(number - 1)];
   // A table's rows do not vary.
   if (!cylinder.table.empty()) return brokenTableRow(cylinder).has_value();
-  std::vector<std::size_t> keys;  // into study.varied
-  std::vector<int> constants;     // into TypedConstants
-  for (std::size_t k = 0; k < study.varied.size(); ++k) {
-    const auto key = parseParameterKey(study.varied[k].key);
-    if (key && key->kind == ParameterKey::Kind::constant && key->cylinder == number) {
-      keys.push_back(k);
-      constants.push_back(key->index);
-    }
-  }
-  TypedConstants values = constantsOf(cylinder);
-  std::vector<std::size_t> at(keys.size(), 0);
-  for (;;) {
-    for (std::size_t j = 0; j < keys.size(); ++j) {
-      values[static_cast<std::size_t>(constants[j])] = valueAt(study.varied[keys[j]], at[j]);
-    }
-    if (brokenCondition(values)) return true;
-    std::size_t j = keys.size();
-    while (j > 0 && ++at[j - 1] == valueCount(study.varied[keys[j - 1]])) at[--j] = 0;
-    if (j == 0) return false;
-  }
+  const auto concerns = [number](const ParameterKey& key) {
+    return (key.kind == ParameterKey::Kind::constant ||
+            key.kind == ParameterKey::Kind::orthotropicConstant) &&
+           key.cylinder == number;
+  };
+  const auto found = [number](const Problem& problem) {
+    return brokenConditionOf(problem.cylinders[static_cast<std::size_t>(number - 1)]).has_value();
+  };
+  return findCombination(study, concerns, found).has_value();
 }
 
 }  // namespace
+
+std::optional<std::vector<VariedValue>> findCombination(
+    const Study& study, const std::function<bool(const ParameterKey&)>& concerns,
+    const std::function<bool(const Problem&)>& found) {
+  std::vector<ParameterKey> keys;
+  std::vector<VariedValue> at;
+  for (std::size_t k = 0; k < study.varied.size(); ++k) {
+    const auto key = parseParameterKey(study.varied[k].key);
+    if (key && concerns(*key)) {
+      keys.push_back(*key);
+      at.push_back({k, 0});
+    }
+  }
+  Problem problem = study.base;
+  for (;;) {
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      setValue(problem, keys[j], valueAt(study.varied[at[j].key], at[j].value));
+    }
+    if (found(problem)) return at;
+    std::size_t j = keys.size();
+    while (j > 0 && ++at[j - 1].value == valueCount(study.varied[at[j - 1].key])) {
+      at[--j].value = 0;
+    }
+    if (j == 0) return std::nullopt;
+  }
+}
 
 std::optional<std::string> impossibleMaterial(const Problem& problem) {
   for (std::size_t c = 0; c < problem.cylinders.size(); ++c) {

@@ -6,16 +6,30 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "analysis/analysis.h"
+#include "study/parameter_key.h"
 #include "study/problem.h"
 #include "study/study_file.h"
 
 namespace coax::study {
+
+// One value of a varied key: indices into study.varied and its values.
+struct VariedValue {
+  std::size_t key = 0, value = 0;
+};
+
+// The first combination of the values of the varied keys that `concerns`
+// picks (each once; every other number as written) for whose problem `found`
+// holds, or nullopt. Without such keys, the problem as written alone.
+std::optional<std::vector<VariedValue>> findCombination(
+    const Study& study, const std::function<bool(const ParameterKey&)>& concerns,
+    const std::function<bool(const Problem&)>& found);
 
 // For the first cylinder of `problem` whose material cannot exist: "cylinder
 // 2: its compliance matrix is not positive definite (...), so no material has

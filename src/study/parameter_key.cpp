@@ -43,9 +43,12 @@ std::optional<ParameterKey> cylinderKey(std::string_view rest) {
   if (const auto own = indexOf(name, processedCylinderKeys)) {
     return ParameterKey{ParameterKey::Kind::processedCylinder, *cylinder, *own};
   }
-  const auto constant = indexOf(name, constantKeys);
-  if (!constant) return std::nullopt;
-  return ParameterKey{ParameterKey::Kind::constant, *cylinder, *constant};
+  if (const auto constant = indexOf(name, constantKeys)) {
+    return ParameterKey{ParameterKey::Kind::constant, *cylinder, *constant};
+  }
+  const auto nine = indexOf(name, orthotropicConstantKeys);
+  if (!nine) return std::nullopt;
+  return ParameterKey{ParameterKey::Kind::orthotropicConstant, *cylinder, *nine};
 }
 
 // The shortest plain decimal that reads back as the library's value: the
@@ -81,8 +84,9 @@ constexpr WrittenNumber Problem::*loadMembers[] = {
     &Problem::temperatureK, &Problem::stressFreeTemperatureK, &Problem::internalPressureMPa,
     &Problem::axialStrain};
 constexpr WrittenNumber CylinderSpec::*cylinderMembers[] = {
-    &CylinderSpec::temperatureChangeK, &CylinderSpec::stressFreeTemperatureK,
-    &CylinderSpec::misfitStrainTransverse, &CylinderSpec::misfitStrainAxial};
+    &CylinderSpec::temperatureChangeK,     &CylinderSpec::stressFreeTemperatureK,
+    &CylinderSpec::misfitStrainTransverse, &CylinderSpec::misfitStrainAxial,
+    &CylinderSpec::misfitStrainRadial,     &CylinderSpec::misfitStrainHoop};
 
 }  // namespace
 
@@ -102,13 +106,35 @@ const WrittenNumber& processedNumber(const CylinderSpec& cylinder, std::size_t i
   return cylinder.*cylinderMembers[index];
 }
 
+bool isNineOnly(std::size_t index) {
+  return std::none_of(sharedConstants.begin(), sharedConstants.end(),
+                      [index](const auto& shared) { return shared[1] == static_cast<int>(index); });
+}
+
+namespace {
+
+bool anyNineOnly(const OrthotropicConstants& constants) {
+  for (std::size_t i = 0; i < constants.size(); ++i) {
+    if (isNineOnly(i) && !constants[i].text.empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool hasNineConstants(const CylinderSpec& cylinder) {
+  return anyNineOnly(cylinder.orthotropic) ||
+         std::any_of(cylinder.table.begin(), cylinder.table.end(),
+                     [](const WrittenTableRow& row) { return anyNineOnly(row.orthotropic); });
+}
+
 bool isProcessed(const Problem& problem) {
   if (problem.closedEnds || !problem.boreRadiusUm.text.empty()) return true;
   for (std::size_t i = 0; i < processedLoadKeys.size(); ++i) {
     if (!processedLoad(problem, i).text.empty()) return true;
   }
   for (const CylinderSpec& cylinder : problem.cylinders) {
-    if (!cylinder.table.empty()) return true;
+    if (!cylinder.table.empty() || hasNineConstants(cylinder)) return true;
     for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
       if (!processedNumber(cylinder, i).text.empty()) return true;
     }
@@ -185,8 +211,15 @@ void setValue(Problem& problem, const ParameterKey& key, const WrittenNumber& va
       cylinder.libraryLetter.reset();
       cylinder.material.reset();
       cylinder.constants[static_cast<std::size_t>(key.index)] = value;
+      // A key of both sets is held in both.
+      for (const auto& [six, nine] : sharedConstants) {
+        if (six == key.index) cylinder.orthotropic[static_cast<std::size_t>(nine)] = value;
+      }
       break;
     }
+    case ParameterKey::Kind::orthotropicConstant:
+      cylinderOf(problem, key).orthotropic[static_cast<std::size_t>(key.index)] = value;
+      break;
   }
 }
 

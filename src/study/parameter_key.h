@@ -21,15 +21,35 @@ inline constexpr std::array<std::string_view, materialConstantCount> constantKey
     "axial_modulus_GPa",        "transverse_modulus_GPa",       "nu12", "nu13",
     "axial_expansivity_per_MK", "transverse_expansivity_per_MK"};
 
+// The keys of a typed-in orthotropic material, in the order of
+// OrthotropicConstants; the axial ones are also keys of the six.
+inline constexpr std::array<std::string_view, orthotropicConstantCount> orthotropicConstantKeys{
+    "radial_modulus_GPa",
+    "hoop_modulus_GPa",
+    "axial_modulus_GPa",
+    "nu_r_theta",
+    "nu_z_r",
+    "nu_z_theta",
+    "radial_expansivity_per_MK",
+    "hoop_expansivity_per_MK",
+    "axial_expansivity_per_MK"};
+
+// The constants named alike in both sets: (index into constantKeys, into
+// orthotropicConstantKeys).
+inline constexpr std::array<std::array<int, 2>, 2> sharedConstants{{{0, 2}, {4, 8}}};
+
+// Whether orthotropicConstantKeys[index] is a key of the nine alone.
+bool isNineOnly(std::size_t index);
+
 inline constexpr std::string_view outerRadiusKey = "outer_radius_um";
 
 // The numbers of a processed coating or tube: [loads]'s, a [[cylinder]]'s
 // own (in the order of processedLoad and processedNumber), the bore's.
 inline constexpr std::array<std::string_view, 4> processedLoadKeys{
     "temperature_K", "stress_free_temperature_K", "internal_pressure_MPa", "axial_strain"};
-inline constexpr std::array<std::string_view, 4> processedCylinderKeys{
+inline constexpr std::array<std::string_view, 6> processedCylinderKeys{
     "temperature_change_K", "stress_free_temperature_K", "misfit_strain_transverse",
-    "misfit_strain_axial"};
+    "misfit_strain_axial",  "misfit_strain_radial",      "misfit_strain_hoop"};
 inline constexpr std::string_view boreRadiusKey = "bore_radius_um";
 inline constexpr std::string_view closedEndsKey = "closed_ends";
 
@@ -39,10 +59,20 @@ WrittenNumber& processedNumber(CylinderSpec& cylinder, std::size_t index);
 const WrittenNumber& processedNumber(const CylinderSpec& cylinder, std::size_t index);
 
 struct ParameterKey {
-  enum class Kind { points, load, outerRadius, constant, processedLoad, processedCylinder, bore };
+  enum class Kind {
+    points,
+    load,
+    outerRadius,
+    constant,
+    processedLoad,
+    processedCylinder,
+    bore,
+    orthotropicConstant,  // one of the nine's own: never a shared one, which is a constant
+  };
   Kind kind = Kind::points;
-  int cylinder = 0;  // from 1, for outerRadius, constant and processedCylinder
-  int index = 0;     // into loadKeys, constantKeys, processedLoadKeys or processedCylinderKeys
+  int cylinder = 0;  // from 1, for outerRadius, constant, processedCylinder, orthotropicConstant
+  int index = 0;     // into loadKeys, constantKeys, processedLoadKeys, processedCylinderKeys
+                     // or orthotropicConstantKeys
 };
 
 // The key's meaning from its spelling alone (a cylinder number is written

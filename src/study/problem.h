@@ -29,10 +29,20 @@ struct WrittenNumber {
 inline constexpr int materialConstantCount = 6;
 using TypedConstants = std::array<WrittenNumber, materialConstantCount>;
 
+// The nine constants of a typed-in cylindrically orthotropic material, in
+// the order of orthotropicConstantKeys: radial, hoop and axial modulus (GPa),
+// nu_r_theta, nu_z_r, nu_z_theta, radial, hoop and axial expansivity
+// (microstrain/K). The axial modulus and expansivity have the names of the
+// six constants' own: a front end writes each of the two into both arrays,
+// so that `constants` and `orthotropic` each hold every key of their set.
+inline constexpr int orthotropicConstantCount = 9;
+using OrthotropicConstants = std::array<WrittenNumber, orthotropicConstantCount>;
+
 // One row of a typed-in material's constants over temperature.
 struct WrittenTableRow {
   WrittenNumber temperatureK;
   TypedConstants constants;
+  OrthotropicConstants orthotropic;
 };
 
 struct CylinderSpec {
@@ -40,12 +50,15 @@ struct CylinderSpec {
   std::optional<std::string> material;  // a library letter or name as written: "a", "SiC"
   std::optional<char> libraryLetter;    // its row, 'A'..'L'; empty for a typed-in material
   TypedConstants constants;             // of a typed-in material (no material)
+  OrthotropicConstants orthotropic;     // of a typed-in orthotropic material
 
   // A processed coating's own numbers; an empty text was not written.
   WrittenNumber temperatureChangeK;      // in place of the load's
   WrittenNumber stressFreeTemperatureK;  // in place of the load's default
   WrittenNumber misfitStrainTransverse;  // dimensionless
   WrittenNumber misfitStrainAxial;
+  WrittenNumber misfitStrainRadial;  // the two apart, in place of the transverse one
+  WrittenNumber misfitStrainHoop;
   // A typed-in material's constants as a table over temperature, in place
   // of `constants`: rows in increasing temperature.
   std::vector<WrittenTableRow> table;
@@ -69,9 +82,13 @@ struct Problem {
   bool closedEnds = false;               // end caps on the bore
 };
 
-// Whether any number or setting of a processed coating or tube is written:
-// such a problem is no dialogue's.
+// Whether any number or setting of a processed coating or tube is written,
+// or a cylinder has nine constants: such a problem is no dialogue's.
 bool isProcessed(const Problem& problem);
+
+// Whether the cylinder's own constants, or a row of its table, are written
+// with a key that only the nine constants have (hoop_modulus_GPa, nu_z_r...).
+bool hasNineConstants(const CylinderSpec& cylinder);
 
 // How many cylinders the problem has (the default system has 2).
 inline int cylinderCountOf(const Problem& problem) {

@@ -3,6 +3,7 @@
 // file's reader.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 
 #include "model/material_store.h"
@@ -10,12 +11,14 @@
 #include "numbers/number_syntax.h"
 #include "study/answer_text.h"
 #include "study/decimal_range.h"
+#include "study/material_check.h"
 #include "study/name_advice.h"
 #include "study/parameter_key.h"
 #include "study/quantity_names.h"
 #include "study/range_values.h"
 #include "study/study_file.h"
 #include "study/syntax_messages.h"
+#include "study/system_builder.h"
 
 namespace coax::study {
 namespace {
@@ -137,18 +140,71 @@ std::string unknownMaterial(std::string_view name) {
   return message;
 }
 
+// The first key of the six alone that is written, if any: of a cylinder or
+// a row, a key of the nine beside it is a mixed material.
+std::optional<std::size_t> firstSixOnly(const TypedConstants& constants) {
+  for (std::size_t i = 0; i < constants.size(); ++i) {
+    const bool shared = std::any_of(sharedConstants.begin(), sharedConstants.end(),
+                                    [i](const auto& s) { return s[0] == static_cast<int>(i); });
+    if (!shared && !constants[i].text.empty()) return i;
+  }
+  return std::nullopt;
+}
+
+std::string_view firstNineOnly(const CylinderSpec& cylinder) {
+  auto first = [](const OrthotropicConstants& constants) -> std::string_view {
+    for (std::size_t i = 0; i < constants.size(); ++i) {
+      if (isNineOnly(i) && !constants[i].text.empty()) return orthotropicConstantKeys[i];
+    }
+    return "";
+  };
+  if (const std::string_view own = first(cylinder.orthotropic); !own.empty()) return own;
+  for (const WrittenTableRow& row : cylinder.table) {
+    if (const std::string_view key = first(row.orthotropic); !key.empty()) return key;
+  }
+  return "";
+}
+
+std::string mixedConstants(const std::string& name, std::string_view six, std::string_view nine) {
+  return name + " has " + std::string(six) + ", a constant of six, beside " + std::string(nine) +
+         ", a constant of nine: a typed-in material has the six constants of a transversely "
+         "isotropic one or the nine of a cylindrically orthotropic one";
+}
+
+// A row's or a cylinder's nine constants, each written and a number.
+void checkNine(OrthotropicConstants& constants, const std::string& name,
+               const std::function<Subject(std::size_t)>& subjectOf, std::string_view what) {
+  for (std::size_t i = 0; i < constants.size(); ++i) {
+    if (constants[i].text.empty()) {
+      refuse(
+          subjectOf(std::string_view::npos),
+          name + " has no " + std::string(orthotropicConstantKeys[i]) + ": " + std::string(what));
+    }
+    checkNumber(constants[i], subjectOf(i), orthotropicConstantKeys[i]);
+  }
+}
+
 // A typed-in material's rows over temperature: each complete, in strictly
 // increasing temperature.
 void checkTable(CylinderSpec& cylinder, std::size_t number) {
   const std::string name = "cylinder " + std::to_string(number);
   const std::string key = cylinderKey(number, "table");
+  const std::string_view nine = firstNineOnly(cylinder);
   for (std::size_t r = 0; r < cylinder.table.size(); ++r) {
     WrittenTableRow& row = cylinder.table[r];
     const Subject subject{"", key, "", r + 1};
     const std::string rowName = name + ", table row " + std::to_string(r + 1);
     if (row.temperatureK.text.empty()) refuse(subject, rowName + " has no temperature_K");
     checkNumber(row.temperatureK, subject, "temperature_K");
-    for (std::size_t i = 0; i < constantKeys.size(); ++i) {
+    if (!nine.empty()) {
+      if (const auto six = firstSixOnly(row.constants)) {
+        refuse(subject, mixedConstants(rowName, constantKeys[*six], nine));
+      }
+      checkNine(
+          row.orthotropic, rowName, [&subject](std::size_t) { return subject; },
+          "a row needs all nine constants");
+    }
+    for (std::size_t i = 0; i < constantKeys.size() && nine.empty(); ++i) {
       if (row.constants[i].text.empty()) {
         refuse(subject, rowName + " has no " + std::string(constantKeys[i]) +
                             ": a row needs all six constants");
@@ -161,10 +217,31 @@ void checkTable(CylinderSpec& cylinder, std::size_t number) {
   }
 }
 
+bool anyWritten(const auto& constants) {
+  return std::any_of(constants.begin(), constants.end(),
+                     [](const WrittenNumber& c) { return !c.text.empty(); });
+}
+
+// A typed-in orthotropic material's own nine constants.
+void checkNineConstants(CylinderSpec& cylinder, std::size_t number) {
+  const std::string name = "cylinder " + std::to_string(number);
+  if (const auto six = firstSixOnly(cylinder.constants)) {
+    refuse(problemKey(cylinderKey(number, constantKeys[*six]), "key"),
+           mixedConstants(name, constantKeys[*six], firstNineOnly(cylinder)));
+  }
+  checkNine(
+      cylinder.orthotropic, name,
+      [number](std::size_t i) {
+        return problemKey(i == std::string_view::npos
+                              ? cylinderKey(number)
+                              : cylinderKey(number, orthotropicConstantKeys[i]));
+      },
+      "a cylindrically orthotropic material needs all nine constants");
+}
+
 void checkMaterial(CylinderSpec& cylinder, std::size_t number) {
   const std::string name = "cylinder " + std::to_string(number);
-  const bool typedIn = std::any_of(cylinder.constants.begin(), cylinder.constants.end(),
-                                   [](const WrittenNumber& c) { return !c.text.empty(); });
+  const bool typedIn = anyWritten(cylinder.constants) || anyWritten(cylinder.orthotropic);
   if (!cylinder.table.empty()) {
     if (cylinder.material || typedIn) {
       refuse(problemKey(cylinderKey(number, "table"), "key"),
@@ -189,6 +266,7 @@ void checkMaterial(CylinderSpec& cylinder, std::size_t number) {
     refuse(problemKey(cylinderKey(number)), name + " has no material: material = \"A\" or the " +
                                                 "six constants of a typed-in material");
   }
+  if (hasNineConstants(cylinder)) return checkNineConstants(cylinder, number);
   for (std::size_t i = 0; i < constantKeys.size(); ++i) {
     if (cylinder.constants[i].text.empty()) {
       refuse(problemKey(cylinderKey(number)), name + " has no " + std::string(constantKeys[i]) +
@@ -215,6 +293,17 @@ void checkCylinder(CylinderSpec& cylinder, std::size_t number) {
   for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
     checkWritten(processedNumber(cylinder, i), cylinderKey(number, processedCylinderKeys[i]),
                  processedCylinderKeys[i]);
+  }
+  if (!cylinder.misfitStrainTransverse.text.empty()) {
+    for (const WrittenNumber* apart : {&cylinder.misfitStrainRadial, &cylinder.misfitStrainHoop}) {
+      if (apart->text.empty()) continue;
+      const std::string_view key =
+          apart == &cylinder.misfitStrainRadial ? "misfit_strain_radial" : "misfit_strain_hoop";
+      refuse(problemKey(cylinderKey(number, key), "key"),
+             "cylinder " + std::to_string(number) + ": " + std::string(key) +
+                 " cannot go with misfit_strain_transverse: give the transverse misfit, or the "
+                 "radial and the hoop misfit apart");
+    }
   }
 }
 
@@ -268,6 +357,11 @@ std::vector<std::string> parameterKeys(int cylinderCount) {
     for (const std::string_view constant : constantKeys) {
       keys.push_back(cylinderKey(static_cast<std::size_t>(c), constant));
     }
+    for (std::size_t i = 0; i < orthotropicConstantKeys.size(); ++i) {
+      if (isNineOnly(i)) {
+        keys.push_back(cylinderKey(static_cast<std::size_t>(c), orthotropicConstantKeys[i]));
+      }
+    }
     for (const std::string_view own : processedCylinderKeys) {
       keys.push_back(cylinderKey(static_cast<std::size_t>(c), own));
     }
@@ -313,10 +407,31 @@ ParameterKey checkedKey(std::string_view key, const Subject& subject, const Prob
     refuse(subject,
            quoted + ": the study has " + std::to_string(cylinderCountOf(base)) + " cylinders");
   }
-  if (parsed->kind == ParameterKey::Kind::constant &&
-      !base.cylinders[static_cast<std::size_t>(parsed->cylinder - 1)].table.empty()) {
-    refuse(subject, quoted + ": cylinder " + std::to_string(parsed->cylinder) +
+  const bool constant = parsed->kind == ParameterKey::Kind::constant ||
+                        parsed->kind == ParameterKey::Kind::orthotropicConstant;
+  if (!constant) return *parsed;
+  const CylinderSpec& cylinder = base.cylinders[static_cast<std::size_t>(parsed->cylinder - 1)];
+  const std::string name = "cylinder " + std::to_string(parsed->cylinder);
+  if (!cylinder.table.empty()) {
+    refuse(subject, quoted + ": " + name +
                         "'s constants are a table over temperature, whose rows do not vary");
+  }
+  const bool nine = hasNineConstants(cylinder);
+  const bool sixOnly = parsed->kind == ParameterKey::Kind::constant &&
+                       !std::any_of(sharedConstants.begin(), sharedConstants.end(),
+                                    [&](const auto& shared) { return shared[0] == parsed->index; });
+  if (nine && sixOnly) {
+    refuse(subject, quoted + ": " + name +
+                        " has the nine constants of a cylindrically orthotropic material, "
+                        "among which " +
+                        std::string(constantKeys[static_cast<std::size_t>(parsed->index)]) +
+                        " is not");
+  }
+  if (!nine && parsed->kind == ParameterKey::Kind::orthotropicConstant) {
+    refuse(subject,
+           quoted + ": " + name + " has the six constants of a transversely isotropic material; " +
+               "give it the nine of a cylindrically orthotropic one to vary " +
+               std::string(orthotropicConstantKeys[static_cast<std::size_t>(parsed->index)]));
   }
   return *parsed;
 }
@@ -677,11 +792,58 @@ void checkTablePaths(const Study& study, const Problem& problem) {
   }
 }
 
+std::string imaginaryExponent(std::size_t number) {
+  return "cylinder " + std::to_string(number) +
+         ": its constants give a negative ratio of hoop to radial stiffness C_tt/C_rr, an "
+         "imaginary exponent lambda = sqrt(C_tt/C_rr), for which the layer has no solution "
+         "u = A r^lambda + B r^-lambda + K r";
+}
+
+// No variant has nine constants with an imaginary exponent: those of each
+// combination of the cylinder's varied constants (of a table, at each final
+// temperature), and at the two ends of a goal seek (between them the seek
+// itself tells one).
+void checkExponents(const Study& study) {
+  for (std::size_t k = 1; k <= study.base.cylinders.size(); ++k) {
+    const CylinderSpec& cylinder = study.base.cylinders[k - 1];
+    if (!hasNineConstants(cylinder)) continue;
+    const bool table = !cylinder.table.empty();
+    const auto concerns = [table, k](const ParameterKey& key) {
+      if (table) return key.kind == ParameterKey::Kind::processedLoad && key.index == 0;
+      return (key.kind == ParameterKey::Kind::constant ||
+              key.kind == ParameterKey::Kind::orthotropicConstant) &&
+             key.cylinder == static_cast<int>(k);
+    };
+    const auto imaginary = [k](const Problem& problem) { return hasImaginaryExponent(problem, k); };
+    if (const auto found = findCombination(study, concerns, imaginary)) {
+      if (found->empty()) refuse(problemKey(cylinderKey(k)), imaginaryExponent(k));
+      std::string with;
+      for (const VariedValue& v : *found) {
+        const VariedParameter& parameter = study.varied[v.key];
+        with += (with.empty() ? " (with " : ", ") + parameter.key + " = " +
+                std::string(answerField(valueAt(parameter, v.value).text));
+      }
+      refuse(varyKey(study.varied[found->front().key].key, "key"),
+             imaginaryExponent(k) + with + ")");
+    }
+    if (!study.seek) continue;
+    const auto sought = parseParameterKey(study.seek->key);
+    if (!sought || !concerns(*sought)) continue;
+    for (const WrittenNumber* end : {&study.seek->low, &study.seek->high}) {
+      if (!hasImaginaryExponent(withValue(study.base, *sought, *end), k)) continue;
+      refuse(seekKey("between", end == &study.seek->low ? "low" : "high"),
+             imaginaryExponent(k) + " (with " + study.seek->key + " = " +
+                 std::string(answerField(end->text)) + ")");
+    }
+  }
+}
+
 void checkProcessedRules(const Study& study) {
   const Problem problem = representativeOf(study);
   checkTemperatures(problem);
   checkEnds(problem);
   checkTablePaths(study, problem);
+  checkExponents(study);
 }
 
 }  // namespace

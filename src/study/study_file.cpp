@@ -33,22 +33,41 @@ const toml::key& keyOf(const toml::table& table, std::string_view name) {
   return table.find(name)->first;
 }
 
-// [[cylinder.table]] rows: a temperature and the six constants each.
+// The nine constants' own keys (a shared one is read as a key of the six)
+// and a key of the six into both sets.
+template <typename Written>
+void readConstants(const StudyReader& reader, const toml::table& entries, Written& written) {
+  for (std::size_t i = 0; i < constantKeys.size(); ++i) {
+    written.constants[i] = reader.optionalNumber(entries, constantKeys[i]);
+  }
+  for (std::size_t i = 0; i < orthotropicConstantKeys.size(); ++i) {
+    if (isNineOnly(i)) {
+      written.orthotropic[i] = reader.optionalNumber(entries, orthotropicConstantKeys[i]);
+    }
+  }
+  for (const auto& [six, nine] : sharedConstants) {
+    written.orthotropic[static_cast<std::size_t>(nine)] =
+        written.constants[static_cast<std::size_t>(six)];
+  }
+}
+
+// [[cylinder.table]] rows: a temperature and the six or nine constants each.
 std::vector<WrittenTableRow> readTable(const StudyReader& reader, const toml::node& node) {
   const toml::array* rows = node.as_array();
   if (rows == nullptr) reader.fail(node.source(), "table must be [[cylinder.table]] rows");
   std::vector<WrittenTableRow> table;
   for (const toml::node& row : *rows) {
     const toml::table& entries = reader.table(row, "each [[cylinder.table]]");
-    reader.refuseUnknownKeys(entries,
-                             {"temperature_K", constantKeys[0], constantKeys[1], constantKeys[2],
-                              constantKeys[3], constantKeys[4], constantKeys[5]},
-                             "cylinder.table");
+    reader.refuseUnknownKeys(
+        entries,
+        {"temperature_K", constantKeys[0], constantKeys[1], constantKeys[2], constantKeys[3],
+         constantKeys[4], constantKeys[5], orthotropicConstantKeys[0], orthotropicConstantKeys[1],
+         orthotropicConstantKeys[3], orthotropicConstantKeys[4], orthotropicConstantKeys[5],
+         orthotropicConstantKeys[6], orthotropicConstantKeys[7]},
+        "cylinder.table");
     WrittenTableRow written;
     written.temperatureK = reader.optionalNumber(entries, "temperature_K");
-    for (std::size_t i = 0; i < constantKeys.size(); ++i) {
-      written.constants[i] = reader.optionalNumber(entries, constantKeys[i]);
-    }
+    readConstants(reader, entries, written);
     table.push_back(written);
   }
   return table;
@@ -56,18 +75,34 @@ std::vector<WrittenTableRow> readTable(const StudyReader& reader, const toml::no
 
 CylinderSpec readCylinder(const StudyReader& reader, const toml::node& node) {
   const toml::table& table = reader.table(node, "each [[cylinder]]");
-  reader.refuseUnknownKeys(
-      table,
-      {outerRadiusKey, "material", constantKeys[0], constantKeys[1], constantKeys[2],
-       constantKeys[3], constantKeys[4], constantKeys[5], processedCylinderKeys[0],
-       processedCylinderKeys[1], processedCylinderKeys[2], processedCylinderKeys[3], "table"},
-      "cylinder");
+  reader.refuseUnknownKeys(table,
+                           {outerRadiusKey,
+                            "material",
+                            constantKeys[0],
+                            constantKeys[1],
+                            constantKeys[2],
+                            constantKeys[3],
+                            constantKeys[4],
+                            constantKeys[5],
+                            orthotropicConstantKeys[0],
+                            orthotropicConstantKeys[1],
+                            orthotropicConstantKeys[3],
+                            orthotropicConstantKeys[4],
+                            orthotropicConstantKeys[5],
+                            orthotropicConstantKeys[6],
+                            orthotropicConstantKeys[7],
+                            processedCylinderKeys[0],
+                            processedCylinderKeys[1],
+                            processedCylinderKeys[2],
+                            processedCylinderKeys[3],
+                            processedCylinderKeys[4],
+                            processedCylinderKeys[5],
+                            "table"},
+                           "cylinder");
   CylinderSpec cylinder;
   cylinder.outerRadiusUm = reader.optionalNumber(table, outerRadiusKey);
   cylinder.material = reader.optionalString(table, "material");
-  for (std::size_t i = 0; i < constantKeys.size(); ++i) {
-    cylinder.constants[i] = reader.optionalNumber(table, constantKeys[i]);
-  }
+  readConstants(reader, table, cylinder);
   for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
     processedNumber(cylinder, i) = reader.optionalNumber(table, processedCylinderKeys[i]);
   }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "analysis/fault_flags.h"
+#include "analysis/orthotropic_layer.h"
 #include "analysis/processing.h"
 #include "model/material_store.h"
 #include "model/stored_problem.h"
@@ -19,6 +21,7 @@ std::array<Real, materialConstantCount> valuesOf(const TypedConstants& constants
 // A table's rows converted as the dialogue converts typed-in constants.
 TemperatureTable tableOf(const CylinderSpec& cylinder) {
   TemperatureTable table;
+  if (hasNineConstants(cylinder)) return table;
   for (const WrittenTableRow& row : cylinder.table) {
     LayerMaterial m;
     storeTypedMaterial(m, valuesOf(row.constants));
@@ -29,6 +32,12 @@ TemperatureTable tableOf(const CylinderSpec& cylinder) {
 }
 
 void storeMaterial(LayerMaterial& layer, const CylinderSpec& cylinder) {
+  if (hasNineConstants(cylinder)) {
+    // Its processing's nine constants take the layer's place; the layer
+    // holds none, the same in every variant.
+    storeTypedMaterial(layer, {});
+    return;
+  }
   if (!cylinder.table.empty()) {
     // The constants at the final temperature take their place.
     storeTypedMaterial(layer, valuesOf(cylinder.table.front().constants));
@@ -61,7 +70,13 @@ Processing processingOf(const Problem& problem) {
     own.stressFreeTemperature = ifWritten(cylinder.stressFreeTemperatureK);
     own.misfitTransverse = valueOr0(cylinder.misfitStrainTransverse);
     own.misfitAxial = valueOr0(cylinder.misfitStrainAxial);
+    own.misfitRadial = ifWritten(cylinder.misfitStrainRadial);
+    own.misfitHoop = ifWritten(cylinder.misfitStrainHoop);
     own.table = tableOf(cylinder);
+    if (hasNineConstants(cylinder)) {
+      if (cylinder.table.empty()) own.orthotropic = orthotropicMaterialOf(cylinder.orthotropic);
+      own.orthotropicTable = orthotropicTableOf(cylinder);
+    }
     processing.cylinders.push_back(own);
   }
   processing.finalTemperature = ifWritten(problem.temperatureK);
@@ -73,7 +88,61 @@ Processing processingOf(const Problem& problem) {
   return processing;
 }
 
+// The nine constants of the cylinder at the problem's final temperature.
+std::optional<OrthotropicMaterial> finalConstants(const Problem& problem,
+                                                  const CylinderSpec& cylinder) {
+  if (cylinder.table.empty()) return orthotropicMaterialOf(cylinder.orthotropic);
+  const OrthotropicTable table = orthotropicTableOf(cylinder);
+  if (problem.temperatureK.text.empty() || !risesStrictly(table) ||
+      !covers(table, problem.temperatureK.value)) {
+    return std::nullopt;
+  }
+  return constantsAt(table, problem.temperatureK.value);
+}
+
 }  // namespace
+
+OrthotropicMaterial orthotropicMaterialOf(const OrthotropicConstants& c) {
+  return OrthotropicMaterial{c[0].value * gigapascal,
+                             c[1].value * gigapascal,
+                             c[2].value * gigapascal,
+                             c[3].value,
+                             c[4].value,
+                             c[5].value,
+                             c[6].value * microstrain,
+                             c[7].value * microstrain,
+                             c[8].value * microstrain};
+}
+
+OrthotropicTable orthotropicTableOf(const CylinderSpec& cylinder) {
+  OrthotropicTable table;
+  for (const WrittenTableRow& row : cylinder.table) {
+    table.push_back({row.temperatureK.value, orthotropicMaterialOf(row.orthotropic)});
+  }
+  return table;
+}
+
+bool hasImaginaryExponent(const Problem& problem, std::size_t number) {
+  const CylinderSpec& cylinder = problem.cylinders.at(number - 1);
+  if (!hasNineConstants(cylinder)) return false;
+  const std::optional<OrthotropicMaterial> material = finalConstants(problem, cylinder);
+  if (!material) return false;
+  // As the processing judges it, under masked faults: constants that fault
+  // here fault in the analysis too, which tells them.
+  bool imaginary = false;
+  auto check = [&imaginary, &m = *material] {
+    imaginary = admissibilityOf(m, orthotropicStiffness(m)) == Admissibility::imaginaryExponent;
+  };
+  runMasked(check);
+  return imaginary;
+}
+
+std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem) {
+  for (std::size_t k = 1; k <= problem.cylinders.size(); ++k) {
+    if (hasImaginaryExponent(problem, k)) return k;
+  }
+  return std::nullopt;
+}
 
 void buildSystem(const Problem& problem, CylinderSystem& system) {
   system.pointCount = static_cast<Integer>(problem.points);

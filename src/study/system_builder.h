@@ -2,10 +2,27 @@
 // answers, bit for bit.
 #pragma once
 
+#include <optional>
+
+#include "analysis/orthotropic_table.h"
 #include "model/cylinder_system.h"
 #include "study/problem.h"
 
 namespace coax::study {
+
+// Nine checked constants in SI, converted as the dialogue converts six
+// (moduli times 1e9, expansivities times 1e-6, Poisson ratios as read).
+OrthotropicMaterial orthotropicMaterialOf(const OrthotropicConstants& constants);
+
+// The rows of a checked table of nine constants in SI.
+OrthotropicTable orthotropicTableOf(const CylinderSpec& cylinder);
+
+// Whether checked cylinder `number` (from 1) of `problem` has nine constants
+// whose C_tt / C_rr is negative (at the problem's final temperature, for a
+// table that covers it): no power of r solves its equations.
+bool hasImaginaryExponent(const Problem& problem, std::size_t number);
+// The first such cylinder, from 1.
+std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem);
 
 // Fills the inputs of `system` (points, cylinders, radii, materials, loads)
 // in SI exactly as the dialogue converts the problem's numbers.
