@@ -519,18 +519,22 @@ void bindRecord(py::module_& module) {
   py::class_<WrittenTableRow>(module, "TableRow")
       .def(py::init<>())
       .def_readwrite("temperature_K", &WrittenTableRow::temperatureK)
-      .def_readwrite("constants", &WrittenTableRow::constants);
+      .def_readwrite("constants", &WrittenTableRow::constants)
+      .def_readwrite("orthotropic", &WrittenTableRow::orthotropic);
 
   py::class_<CylinderSpec>(module, "Cylinder")
       .def(py::init<>())
       .def_readwrite("outer_radius_um", &CylinderSpec::outerRadiusUm)
       .def_readwrite("material", &CylinderSpec::material)
       .def_readwrite("constants", &CylinderSpec::constants)
+      .def_readwrite("orthotropic", &CylinderSpec::orthotropic)
       .def_readonly("library_letter", &CylinderSpec::libraryLetter)
       .def_readwrite("temperature_change_K", &CylinderSpec::temperatureChangeK)
       .def_readwrite("stress_free_temperature_K", &CylinderSpec::stressFreeTemperatureK)
       .def_readwrite("misfit_strain_transverse", &CylinderSpec::misfitStrainTransverse)
       .def_readwrite("misfit_strain_axial", &CylinderSpec::misfitStrainAxial)
+      .def_readwrite("misfit_strain_radial", &CylinderSpec::misfitStrainRadial)
+      .def_readwrite("misfit_strain_hoop", &CylinderSpec::misfitStrainHoop)
       .def_readwrite("table", &CylinderSpec::table);
 
   py::class_<Problem>(module, "Problem")

@@ -24,7 +24,7 @@ TABLE = [
      "transverse_expansivity_per_MK": "12.3"},
 ]
 OWN_KEYS = ("temperature_change_K", "stress_free_temperature_K", "misfit_strain_transverse",
-            "misfit_strain_axial")
+            "misfit_strain_axial", "misfit_strain_radial", "misfit_strain_hoop")
 
 
 # A problem written once, as texts: made into a cx.Problem and into a study

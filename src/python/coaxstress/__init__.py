@@ -91,14 +91,22 @@ for them)."""
 
 CONSTANT_KEYS = ("axial_modulus_GPa", "transverse_modulus_GPa", "nu12", "nu13",
                  "axial_expansivity_per_MK", "transverse_expansivity_per_MK")
+ORTHOTROPIC_KEYS = ("radial_modulus_GPa", "hoop_modulus_GPa", "axial_modulus_GPa", "nu_r_theta",
+                    "nu_z_r", "nu_z_theta", "radial_expansivity_per_MK",
+                    "hoop_expansivity_per_MK", "axial_expansivity_per_MK")
+"""The nine constants of a cylindrically orthotropic material, in the order
+of a study file's; the axial modulus and expansivity are also two of the
+six of ``CONSTANT_KEYS``."""
+_MATERIAL_KEYS = (*CONSTANT_KEYS, *(key for key in ORTHOTROPIC_KEYS if key not in CONSTANT_KEYS))
 _LOAD_NAMES = ("temperature_change_K", "axial_stress_MPa", "radial_stress_MPa")
 # A processed coating's or tube's numbers of the whole problem and of each
 # cylinder, each not written when None; and closed_ends, False when not given.
 _PROBLEM_NUMBERS = ("bore_radius_um", "internal_pressure_MPa", "axial_strain", "temperature_K",
                     "stress_free_temperature_K")
 _CYLINDER_NUMBERS = ("temperature_change_K", "stress_free_temperature_K",
-                     "misfit_strain_transverse", "misfit_strain_axial")
-_ROW_KEYS = ("temperature_K", *CONSTANT_KEYS)
+                     "misfit_strain_transverse", "misfit_strain_axial", "misfit_strain_radial",
+                     "misfit_strain_hoop")
+_ROW_KEYS = ("temperature_K", *_MATERIAL_KEYS)
 _RANGE_KEYS = ("from", "to", "count", "scale")
 _SEEK_KEYS = ("vary", "between", "quantity", "target")
 _INT_RANGE = (-2**31, 2**31 - 1)
@@ -237,7 +245,8 @@ library: list[LibraryMaterial] = [
 @dataclass(frozen=True, kw_only=True, match_args=False)
 class TableRow:
     """One row of a material's constants over temperature: at ``temperature_K``
-    (in K), the six constants of a ``Material``, all six needed.
+    (in K), the six constants of a ``Material``, all six needed, or the nine
+    of an orthotropic one, all nine needed (every row of a table the same).
 
     The expansivities of a row are instantaneous (tangent) values, dε/dT at
     its temperature, not the mean (secant) expansivities from room
@@ -252,16 +261,42 @@ class TableRow:
     nu13: Optional[Value] = None
     axial_expansivity_per_MK: Optional[Value] = None
     transverse_expansivity_per_MK: Optional[Value] = None
+    radial_modulus_GPa: Optional[Value] = None
+    hoop_modulus_GPa: Optional[Value] = None
+    nu_r_theta: Optional[Value] = None
+    nu_z_r: Optional[Value] = None
+    nu_z_theta: Optional[Value] = None
+    radial_expansivity_per_MK: Optional[Value] = None
+    hoop_expansivity_per_MK: Optional[Value] = None
 
 
 @dataclass(frozen=True, kw_only=True, match_args=False, repr=False)
 class Material:
-    """A typed-in material: the six constants the dialogue asks for.
+    """A typed-in material: the six constants the dialogue asks for, or nine.
 
     Moduli in GPa, Poisson's ratios nu12 (in the transverse plane) and nu13
     (between the axis and that plane), thermal expansivities in microstrain
     per K. All six are needed; a missing one is refused when the problem is
     made.
+
+    A cylindrically orthotropic material (a filament-wound or hoop-wound
+    layer, a radially textured fibre) has nine constants instead, with a
+    study file's names: ``radial_modulus_GPa``, ``hoop_modulus_GPa``,
+    ``axial_modulus_GPa``; ``nu_r_theta`` (−εθ/εr under a radial stress
+    alone), ``nu_z_r`` (−εr/εz under an axial stress alone), ``nu_z_theta``
+    (−εθ/εz under an axial stress alone), the other three ratios following
+    from the symmetry of the compliances; ``radial_expansivity_per_MK``,
+    ``hoop_expansivity_per_MK``, ``axial_expansivity_per_MK``. All nine are
+    needed, and a constant of the six alone (``transverse_modulus_GPa``,
+    ``nu12``, ``nu13``, ``transverse_expansivity_per_MK``) beside them is
+    refused. With radial = hoop modulus and expansivity and nu_z_r =
+    nu_z_theta the nine are the six (transverse modulus, nu12 = nu_r_theta,
+    nu13 = nu_z_r), with the same results within a few units in the last
+    place. Constants whose C_θθ/C_rr is negative (an imaginary exponent of
+    r) have no solution and are refused; others whose compliances are not
+    positive definite are solved with a ``MaterialWarning``. A solid core
+    whose hoop stiffness is the smaller (λ = √(C_θθ/C_rr) < 1) has infinite
+    stresses at the axis, ±inf in the arrays.
 
     In their place, ``table`` gives the constants over temperature, as a
     study file's ``[[cylinder.table]]`` rows: a list of ``TableRow`` (or of
@@ -279,6 +314,13 @@ class Material:
     nu13: Optional[Value] = None
     axial_expansivity_per_MK: Optional[Value] = None
     transverse_expansivity_per_MK: Optional[Value] = None
+    radial_modulus_GPa: Optional[Value] = None
+    hoop_modulus_GPa: Optional[Value] = None
+    nu_r_theta: Optional[Value] = None
+    nu_z_r: Optional[Value] = None
+    nu_z_theta: Optional[Value] = None
+    radial_expansivity_per_MK: Optional[Value] = None
+    hoop_expansivity_per_MK: Optional[Value] = None
     table: Optional[_abc.Sequence[Union[TableRow, _abc.Mapping[str, Any]]]] = None
 
     def __post_init__(self) -> None:
@@ -286,7 +328,7 @@ class Material:
             object.__setattr__(self, "table", _table_rows(self.table))
 
     def __repr__(self) -> str:
-        given = [f"{key}={getattr(self, key)!r}" for key in (*CONSTANT_KEYS, "table")
+        given = [f"{key}={getattr(self, key)!r}" for key in (*_MATERIAL_KEYS, "table")
                  if getattr(self, key) is not None]
         return f"Material({', '.join(given)})"
 
@@ -301,7 +343,7 @@ def _table_rows(table: Any) -> tuple:
             for key in row:
                 if key not in _ROW_KEYS:
                     raise Error(f"table row {index}: unknown key {key!r}: temperature_K and "
-                                "the six constants")
+                                "the six or nine constants")
             row = TableRow(**row)
         elif not isinstance(row, TableRow):
             raise Error(f"table row {index} must be a TableRow, not {type(row).__name__}")
@@ -321,7 +363,10 @@ class Cylinder:
     problem's, or ``stress_free_temperature_K`` in place of the problem's
     (with absolute temperatures); ``misfit_strain_transverse`` and
     ``misfit_strain_axial``, a stress-free strain beside the thermal one
-    (positive when the layer, free, would be larger; radial and hoop alike).
+    (positive when the layer, free, would be larger; radial and hoop alike),
+    or in place of the transverse one ``misfit_strain_radial`` and
+    ``misfit_strain_hoop`` apart (each 0 when not given), for a cylinder of
+    six constants as for one of nine.
     """
 
     outer_radius_um: Value
@@ -330,6 +375,8 @@ class Cylinder:
     stress_free_temperature_K: Optional[Value] = _dataclasses.field(default=None, kw_only=True)
     misfit_strain_transverse: Optional[Value] = _dataclasses.field(default=None, kw_only=True)
     misfit_strain_axial: Optional[Value] = _dataclasses.field(default=None, kw_only=True)
+    misfit_strain_radial: Optional[Value] = _dataclasses.field(default=None, kw_only=True)
+    misfit_strain_hoop: Optional[Value] = _dataclasses.field(default=None, kw_only=True)
     # Its positional fields, as before the keywords (mypy would list them all).
     __match_args__ = ("outer_radius_um", "material")
 
@@ -492,6 +539,7 @@ def _cylinder_record(cylinder: Cylinder, index: int) -> Any:
         record.material = _text(material, f"{label}: material")
     elif isinstance(material, Material):
         record.constants = _constant_texts(material, label)
+        record.orthotropic = _constant_texts(material, label, ORTHOTROPIC_KEYS)
         if material.table is not None:
             record.table = [_row_record(row, f"{label}, table row {number}")
                             for number, row in enumerate(material.table, start=1)]
@@ -505,10 +553,12 @@ def _cylinder_record(cylinder: Cylinder, index: int) -> Any:
     return record
 
 
-def _constant_texts(constants: Any, label: str) -> list:
-    # A constant not given is an empty text, which the check refuses.
+def _constant_texts(constants: Any, label: str, keys: tuple = CONSTANT_KEYS) -> list:
+    # A constant not given is an empty text, which the check refuses; which
+    # of the six or the nine a material has is the check's to say, so each
+    # set is given whole (the axial two in both).
     return ["" if getattr(constants, key) is None
-            else _text(getattr(constants, key), f"{label}: {key}") for key in CONSTANT_KEYS]
+            else _text(getattr(constants, key), f"{label}: {key}") for key in keys]
 
 
 def _row_record(row: Any, label: str) -> Any:
@@ -517,6 +567,7 @@ def _row_record(row: Any, label: str) -> Any:
     if row.temperature_K is not None:
         record.temperature_K = _text(row.temperature_K, f"{label}: temperature_K")
     record.constants = _constant_texts(row, label)
+    record.orthotropic = _constant_texts(row, label, ORTHOTROPIC_KEYS)
     return record
 
 

@@ -19,18 +19,22 @@ class WrittenNumber:
 class TableRow:
     temperature_K: WrittenNumber | str
     constants: list[WrittenNumber] | list[str]
+    orthotropic: list[WrittenNumber] | list[str]
     def __init__(self) -> None: ...
 
 class Cylinder:
     outer_radius_um: WrittenNumber | str
     material: Optional[str]
     constants: list[WrittenNumber] | list[str]
+    orthotropic: list[WrittenNumber] | list[str]
     @property
     def library_letter(self) -> Optional[str]: ...
     temperature_change_K: WrittenNumber | str
     stress_free_temperature_K: WrittenNumber | str
     misfit_strain_transverse: WrittenNumber | str
     misfit_strain_axial: WrittenNumber | str
+    misfit_strain_radial: WrittenNumber | str
+    misfit_strain_hoop: WrittenNumber | str
     table: list[TableRow]
     def __init__(self) -> None: ...
 
