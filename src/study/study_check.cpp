@@ -815,6 +815,17 @@ void checkExponents(const Study& study) {
              key.cylinder == static_cast<int>(k);
     };
     const auto imaginary = [k](const Problem& problem) { return hasImaginaryExponent(problem, k); };
+    const auto sought = study.seek ? parseParameterKey(study.seek->key) : std::nullopt;
+    if (sought && concerns(*sought)) {
+      // The number as written is the seek's in every variant.
+      for (const WrittenNumber* end : {&study.seek->low, &study.seek->high}) {
+        if (!imaginary(withValue(study.base, *sought, *end))) continue;
+        refuse(seekKey("between", end == &study.seek->low ? "low" : "high"),
+               imaginaryExponent(k) + " (with " + study.seek->key + " = " +
+                   std::string(answerField(end->text)) + ")");
+      }
+      continue;
+    }
     if (const auto found = findCombination(study, concerns, imaginary)) {
       if (found->empty()) refuse(problemKey(cylinderKey(k)), imaginaryExponent(k));
       std::string with;
@@ -825,15 +836,6 @@ void checkExponents(const Study& study) {
       }
       refuse(varyKey(study.varied[found->front().key].key, "key"),
              imaginaryExponent(k) + with + ")");
-    }
-    if (!study.seek) continue;
-    const auto sought = parseParameterKey(study.seek->key);
-    if (!sought || !concerns(*sought)) continue;
-    for (const WrittenNumber* end : {&study.seek->low, &study.seek->high}) {
-      if (!hasImaginaryExponent(withValue(study.base, *sought, *end), k)) continue;
-      refuse(seekKey("between", end == &study.seek->low ? "low" : "high"),
-             imaginaryExponent(k) + " (with " + study.seek->key + " = " +
-                 std::string(answerField(end->text)) + ")");
     }
   }
 }

@@ -391,6 +391,13 @@ TEST(OrthotropicStudy, WhatHasNoSolutionOrIsMixedIsRefusedAtItsPlace) {
        "study.toml:24:18: cylinder 2: its constants give a negative ratio of hoop to radial "
        "stiffness C_tt/C_rr, an imaginary exponent lambda = sqrt(C_tt/C_rr), for which the layer "
        "has no solution u = A r^lambda + B r^-lambda + K r (with cylinder.2.nu_z_r = 5)"},
+      {"an imaginary exponent between the ends of a seek",
+       woundFibre(nineKeys(WoundLayer{"20", "20", "600", "0.25", "3", "0.2", "10", "10", "1"}),
+                  "[seek]\nvary = \"cylinder.2.axial_modulus_GPa\"\nbetween = [0.5, 400]\n"
+                  "quantity = \"axial_strain\"\ntarget = -0.0028\n"),
+       "study.toml:22:1: axial_strain cannot be worked out at cylinder.2.axial_modulus_GPa = "
+       "20.177638922646256074: cylinder 2's constants there give a negative C_tt/C_rr, an "
+       "imaginary exponent"},
       {"misfits apart beside the transverse one",
        woundFibre(nine + "misfit_strain_transverse = 1e-3\nmisfit_strain_hoop = 2e-3\n"),
        "study.toml:20:1: cylinder 2: misfit_strain_hoop cannot go with misfit_strain_transverse: "
@@ -404,6 +411,22 @@ TEST(OrthotropicStudy, WhatHasNoSolutionOrIsMixedIsRefusedAtItsPlace) {
     EXPECT_EQ(run.errorOutput, c.message + "\n");
     EXPECT_EQ(directory.files().count("s.csv"), 0u);
   }
+}
+
+// The number a seek varies is the seek's in every variant: as written it
+// may be one that has no solution.
+TEST(OrthotropicStudy, ASoughtConstantIsCheckedOnlyWhereItIsSought) {
+  ScratchDirectory directory;
+  const auto run = testing::runStudy(
+      directory,
+      woundFibre(nineKeys(WoundLayer{"20", "20", "30", "0.25", "3", "0.2", "10", "10", "1"}),
+                 "[seek]\nvary = \"cylinder.2.axial_modulus_GPa\"\nbetween = [500, 5000]\n"
+                 "quantity = \"axial_strain\"\ntarget = -0.001\n"),
+      {"-o", "s.csv"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  const CsvTable table = testing::parseCsv(directory.files().at("s.csv"));
+  EXPECT_EQ(table.rows[0][2], "complete");
+  EXPECT_GT(number(table.rows[0][1]), 500);
 }
 
 TEST(OrthotropicStudy, AMaterialThatCannotExistIsWarnedOfAndSolved) {
