@@ -1,5 +1,8 @@
 """Stresses in coaxial transversely isotropic cylinders, exactly as coaxstress computes them.
 
+Cylindrically orthotropic cylinders (nine constants, see ``Material``) are
+solved as coaxstudy solves them.
+
 A problem is what the coaxstress dialogue asks for: the sample points per
 cylinder, the cylinders from the axis outwards (outer radius in µm, a library
 material or six typed-in constants) and the loads. ``solve`` analyses one
