@@ -266,26 +266,27 @@ TEST(OrthotropicStudy, AnExtremeInsideALayerIsFound) {
 TEST(OrthotropicStudy, VariedNineConstantsAreThoseWrittenAndCanBeSought) {
   ScratchDirectory directory;
   const WoundLayer layer;
+  // The axial modulus is a key of the six too.
   const auto varied =
       testing::runStudy(directory,
                         woundFibre(nineKeys(layer),
                                    "[vary]\n\"cylinder.2.hoop_modulus_GPa\" = [30, 90]\n"
-                                   "\"cylinder.2.nu_z_r\" = [0.02, 0.1]\n"),
+                                   "\"cylinder.2.nu_z_r\" = [0.02, 0.1]\n"
+                                   "\"cylinder.2.axial_modulus_GPa\" = [140, 100]\n"),
                         {"-o", "varied.csv"});
   ASSERT_EQ(varied.exitCode, 0) << varied.errorOutput;
   const CsvTable table = testing::parseCsv(directory.files().at("varied.csv"));
-  ASSERT_EQ(table.rows.size(), 4u);
-  const char* hoops[] = {"30", "30", "90", "90"};
-  const char* nus[] = {"0.02", "0.1", "0.02", "0.1"};
-  for (std::size_t row = 0; row < 4; ++row) {
+  ASSERT_EQ(table.rows.size(), 8u);
+  for (std::size_t row = 0; row < 8; ++row) {
     WoundLayer written = layer;
-    written.hoop = hoops[row];
-    written.nuZR = nus[row];
+    written.hoop = row < 4 ? "30" : "90";
+    written.nuZR = row % 4 < 2 ? "0.02" : "0.1";
+    written.axial = row % 2 == 0 ? "140" : "100";
     const auto one = testing::runStudy(directory, woundFibre(nineKeys(written)), {"-o", "one.csv"});
     ASSERT_EQ(one.exitCode, 0) << one.errorOutput;
     const CsvTable alone = testing::parseCsv(directory.files().at("one.csv"));
     const std::vector<std::string> expected(alone.rows[0].begin() + 1, alone.rows[0].end());
-    const std::vector<std::string> got(table.rows[row].begin() + 3, table.rows[row].end());
+    const std::vector<std::string> got(table.rows[row].begin() + 4, table.rows[row].end());
     EXPECT_EQ(got, expected) << row;
   }
   // The hoop modulus at which the matrix's greatest hoop stress is that of
@@ -442,6 +443,16 @@ TEST(OrthotropicStudy, AMaterialThatCannotExistIsWarnedOfAndSolved) {
             "these constants; solved as given\n");
   const CsvTable table = testing::parseCsv(directory.files().at("s.csv"));
   EXPECT_EQ(table.rows[0][1], "complete");
+  // Varied into such constants: the first variant that has them.
+  const auto varied = testing::runStudy(
+      directory,
+      woundFibre(nineKeys(WoundLayer{}), "[vary]\n\"cylinder.2.nu_r_theta\" = [0.3, 0.7]\n"),
+      {"-o", "v.csv"});
+  EXPECT_EQ(varied.exitCode, 0);
+  EXPECT_EQ(varied.errorOutput,
+            "coaxstudy: warning: variant 2, cylinder 2: its compliance matrix is not positive "
+            "definite (1 - nu_r_theta^2 E_theta/E_r is -1.2, not above 0), so no material has "
+            "these constants; solved as given\n");
 }
 
 TEST(OrthotropicStudy, AnswersOfANineConstantVariantAreRefused) {
