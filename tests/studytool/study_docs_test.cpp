@@ -83,6 +83,47 @@ TEST(StudyDocumentation, TheProcessedCoatingExampleCoolsFromItsStressFreeState) 
   EXPECT_GT(value(49, "interface_2_sigma_z_outer_MPa"), 100);
 }
 
+TEST(StudyDocumentation, TheWoundTubePictureIsWhatItsExampleDraws) {
+  ScratchDirectory directory;
+  const auto result =
+      runCoaxstudy(directory, {(source / "examples/wound_tube.toml").string(), "-o", "study.csv",
+                               "--plot", "study.svg", "--y",
+                               "cylinder_1_sigma_theta_max_MPa,cylinder_2_sigma_theta_max_MPa,"
+                               "cylinder_2_sigma_theta_min_MPa"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(directory.files().at("study.svg"),
+            testing::fileBytes(source / "docs/wound_tube_study.svg"))
+      << "redraw docs/wound_tube_study.svg with the command in the README";
+}
+
+// The thicker the overwrap, the less hoop stress is left to the liner, which
+// stays below what the bare liner carries (Lame's thick tube: p (b^2 + a^2)
+// / (b^2 - a^2) at the bore); the overwrap's is greatest at its inside.
+TEST(StudyDocumentation, TheWoundTubesOverwrapRelievesItsLiner) {
+  ScratchDirectory directory;
+  directory.writeFile("wound_tube.toml", testing::fileBytes(source / "examples/wound_tube.toml"));
+  const auto result = runCoaxstudy(directory, {"wound_tube.toml"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.errorOutput, "");
+  const testing::CsvTable table = testing::parseCsv(directory.files().at("wound_tube.csv"));
+  ASSERT_EQ(table.rows.size(), 39u);
+  const auto value = [&table](std::size_t row, const std::string& column) {
+    return parseRealNumber(table.rows.at(row).at(table.column(column))).value();
+  };
+  const Real bare = 25.0L * (105 * 105 + 100 * 100) / (105 * 105 - 100 * 100);
+  Real before = bare;
+  for (std::size_t row = 0; row < table.rows.size(); ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_EQ(table.rows[row][table.column("outcome")], "complete");
+    const Real liner = value(row, "bore_sigma_theta_MPa");
+    EXPECT_EQ(liner, value(row, "cylinder_1_sigma_theta_max_MPa"));
+    EXPECT_LT(liner, before);
+    before = liner;
+    EXPECT_EQ(value(row, "interface_1_sigma_theta_outer_MPa"),
+              value(row, "cylinder_2_sigma_theta_max_MPa"));
+  }
+}
+
 TEST(StudyDocumentation, TheGoalSeekFindsWhatTheReadmeQuotes) {
   ScratchDirectory directory;
   const auto result =
