@@ -399,6 +399,18 @@ TEST(OrthotropicStudy, WhatHasNoSolutionOrIsMixedIsRefusedAtItsPlace) {
        "study.toml:22:1: axial_strain cannot be worked out at cylinder.2.axial_modulus_GPa = "
        "20.177638922646256074: cylinder 2's constants there give a negative C_tt/C_rr, an "
        "imaginary exponent"},
+      {"an imaginary exponent of a table at a varied final temperature",
+       "points = 4\n[loads]\ntemperature_K = 300\nstress_free_temperature_K = 450\n"
+       "[[cylinder]]\nouter_radius_um = 4\nmaterial = \"A\"\n[[cylinder]]\nouter_radius_um = 6\n"
+       "[[cylinder.table]]\ntemperature_K = 250\n" +
+           nineKeys(WoundLayer{"20", "20", "30", "0.25", "0.2", "0.2", "10", "10", "1"}) +
+           "[[cylinder.table]]\ntemperature_K = 500\n" +
+           nineKeys(WoundLayer{"20", "20", "30", "0.25", "3", "0.2", "10", "10", "1"}) +
+           "[[cylinder]]\nouter_radius_um = 9\nmaterial = \"F\"\n"
+           "[vary]\n\"loads.temperature_K\" = [300, 490]\n",
+       "study.toml:36:1: cylinder 2: its constants give a negative ratio of hoop to radial "
+       "stiffness C_tt/C_rr, an imaginary exponent lambda = sqrt(C_tt/C_rr), for which the layer "
+       "has no solution u = A r^lambda + B r^-lambda + K r (with loads.temperature_K = 490)"},
       {"misfits apart beside the transverse one",
        woundFibre(nine + "misfit_strain_transverse = 1e-3\nmisfit_strain_hoop = 2e-3\n"),
        "study.toml:20:1: cylinder 2: misfit_strain_hoop cannot go with misfit_strain_transverse: "
