@@ -1,5 +1,6 @@
 #include "analysis/analysis.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "analysis/checked_real.h"
@@ -64,8 +65,18 @@ AnalysisOutcome solveDisplacements(CylinderSystem& system) { return analyseMaske
 
 bool solveAndEvaluate(CylinderSystem& system) { return runSteps<Real>(system, true); }
 
-std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
-                                  ExtraColumns& extra, SampledEnds* ends) {
+namespace {
+
+void evaluateForSummary(CylinderSystem& system, SampledEnds* ends) {
+  if (ends) {
+    evaluateStressEnds(system, *ends);
+  } else {
+    evaluateStresses<Real>(system);
+  }
+}
+
+std::optional<bool> besideSteps(CylinderSystem& system, std::span<const LoadCase> loads,
+                                ExtraColumns& extra, SampledEnds* ends, KeptMatrix* kept) {
   bool solved = false;
   auto steps = [&] {
     clearEquations(system);
@@ -75,15 +86,48 @@ std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCa
     for (int c = 0; c < extra.count; ++c) {
       assembleRightHandSide<Real>(system, loads[static_cast<std::size_t>(c)], extra, c);
     }
-    solved = extra.count == 0 ? solveEquations<Real>(system) : solveEquations<Real>(system, extra);
-    if (solved && ends) {
-      evaluateStressEnds(system, *ends);
-    } else if (solved) {
-      evaluateStresses<Real>(system);
+    if (kept) {
+      solved = solveEquations(system, extra, kept->elimination);
+    } else {
+      solved =
+          extra.count == 0 ? solveEquations<Real>(system) : solveEquations<Real>(system, extra);
     }
+    if (solved) evaluateForSummary(system, ends);
   };
   if (runMasked(steps).any()) return std::nullopt;
   return solved;
+}
+
+}  // namespace
+
+std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
+                                  ExtraColumns& extra, SampledEnds* ends) {
+  return besideSteps(system, loads, extra, ends, nullptr);
+}
+
+std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
+                                  ExtraColumns& extra, SampledEnds* ends, KeptMatrix& kept,
+                                  bool& keptWhole) {
+  keptWhole = false;
+  const std::optional<bool> solved = besideSteps(system, loads, extra, ends, &kept);
+  if (solved && *solved && system.cylinderCount >= 2) {
+    const auto n = static_cast<std::size_t>(system.cylinderCount);
+    std::copy_n(system.layerConstants.begin(), n + 1, kept.layerConstants.begin());
+    keptWhole = true;
+  }
+  return solved;
+}
+
+bool analyseKept(CylinderSystem& system, const KeptMatrix& kept, SampledEnds* ends) {
+  auto steps = [&] {
+    const auto n = static_cast<std::size_t>(system.cylinderCount);
+    std::copy_n(kept.layerConstants.begin(), n + 1, system.layerConstants.begin());
+    system.equations.equationCount = kept.elimination.equationCount;
+    assembleRightHandSide(system);
+    solveKept(system, kept.elimination);
+    evaluateForSummary(system, ends);
+  };
+  return !runMasked(steps).any();
 }
 
 }  // namespace coax

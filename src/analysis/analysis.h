@@ -45,4 +45,27 @@ bool solveAndEvaluate(CylinderSystem& system);
 std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
                                   ExtraColumns& extra, SampledEnds* ends = nullptr);
 
+// What the analysis of a textbook problem of two or more cylinders keeps for
+// the next problem with the same cylinders: their layer constants and the
+// elimination of their matrix, both of which depend on the cylinders alone.
+struct KeptMatrix {
+  std::array<LayerConstants, cylinderSlots + 1> layerConstants{};
+  KeptElimination elimination;
+};
+
+// analyseBeside, keeping the layer constants and the elimination in `kept`:
+// true in `keptWhole` when it solved and no step raised a fault.
+std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
+                                  ExtraColumns& extra, SampledEnds* ends, KeptMatrix& kept,
+                                  bool& keptWhole);
+
+// The steps of analyseBeside without other load cases, for a problem whose
+// cylinders are those of a `kept` that analyseBeside kept whole: the layer
+// constants and the elimination are taken from it, so only the right-hand
+// side is formed and solved. The faults that the steps left out would raise
+// are none (they raised none for these cylinders), and the solution and the
+// stress tables are what analyseBeside gives, bit for bit. False when a
+// step raised a fault, whose outcome is then analyse's.
+bool analyseKept(CylinderSystem& system, const KeptMatrix& kept, SampledEnds* ends);
+
 }  // namespace coax

@@ -303,6 +303,7 @@ std::size_t columnCount(const QuantityColumns& columns) {
 const std::array<Real, 3>& propertiesOf(const CylinderSystem& system, UnitLoadCases& cases) {
   if (!cases.known || !sameCylinders(system, cases.scratch)) {
     cases.known = false;
+    cases.matrixKept = false;
     cases.properties = effectiveProperties(system, cases.scratch);
     cases.known = true;
   }
@@ -449,22 +450,32 @@ AnalysisOutcome analyseForSummary(CylinderSystem& system, UnitLoadCases& cases, 
   // bore's row); its tables are filled at every point.
   const bool textbook = !system.processing.active && system.outerRadius[0] == 0;
   if (!textbook) return analyse(system);
-  // Cylinders already known need no unit cases.
+  // Cylinders already known need no unit cases, and once their matrix is
+  // kept, no elimination.
   const bool known = cases.known && sameCylinders(system, cases.scratch);
-  const std::span<const LoadCase> loads = known ? std::span<const LoadCase>{} : unitLoads;
-  ExtraColumns extra;
-  const std::optional<bool> solved = analyseBeside(system, loads, extra, ends);
-  if (!solved) {
+  const auto alone = [&] {
     if (ends) ends->only.fill(false);
     return analyse(system);
+  };
+  if (known && cases.matrixKept) {
+    return analyseKept(system, cases.matrix, ends) ? AnalysisOutcome{Outcome::complete} : alone();
   }
+  const std::span<const LoadCase> loads = known ? std::span<const LoadCase>{} : unitLoads;
+  ExtraColumns extra;
+  bool keptWhole = false;
+  cases.matrixKept = false;
+  const std::optional<bool> solved =
+      analyseBeside(system, loads, extra, ends, cases.matrix, keptWhole);
+  if (!solved) return alone();
   if (!*solved) return AnalysisOutcome{Outcome::singular};
-  if (known) return AnalysisOutcome{Outcome::complete};
-  cases.known = false;
-  takeCylinders(system, cases.scratch);
-  setExpansivities(system, unpackedColumn(system, extra, 0), cases.properties);
-  setModulus(unpackedColumn(system, extra, 1), cases.properties);
-  cases.known = true;
+  if (!known) {
+    cases.known = false;
+    takeCylinders(system, cases.scratch);
+    setExpansivities(system, unpackedColumn(system, extra, 0), cases.properties);
+    setModulus(unpackedColumn(system, extra, 1), cases.properties);
+    cases.known = true;
+  }
+  cases.matrixKept = keptWhole;
   return AnalysisOutcome{Outcome::complete};
 }
 

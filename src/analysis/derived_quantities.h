@@ -83,11 +83,14 @@ std::vector<Real> derivedQuantities(const CylinderSystem& solved);
 
 // The unit load cases of the effective properties, kept from one call to the
 // next: problems that differ only in their loads or points (most studies)
-// share them, which saves two of a variant's three solutions.
+// share them, which saves two of a variant's three solutions. So do they
+// share their matrix, whose elimination is kept beside them.
 struct UnitLoadCases {
   CylinderSystem scratch;  // where they are solved
   bool known = false;      // whether scratch's cylinders gave `properties`
   std::array<Real, 3> properties{};
+  bool matrixKept = false;  // whether `matrix` is kept whole from scratch's cylinders
+  KeptMatrix matrix;
 };
 
 // The same, with the unit load cases taken from `cases` when its cylinders
@@ -105,6 +108,9 @@ std::vector<Real> derivedQuantities(const CylinderSystem& solved, UnitLoadCases&
 // properties are those that analyse and derivedQuantities give on their own,
 // bit for bit: should any of the three columns fault, the load case is
 // solved again alone and the unit cases are left to derivedQuantities.
+// When the cylinders are known to `cases` with their matrix kept, only the
+// load case's right-hand side is formed and solved by the kept elimination
+// (analyseKept), and should that fault, the load case is solved again alone.
 // With `ends`, the stress tables are filled only where the summary takes
 // them (see evaluateStressEnds), and `ends` says where that is; without it,
 // at every point.

@@ -173,6 +173,18 @@ void assembleRightHandSide(const CylinderSystem& system, const LoadCase& load, E
   extra.rows[strainColumn(n)][c] = axialForceRightHandSide(system, loads);
 }
 
+void assembleRightHandSide(CylinderSystem& system) {
+  const int n = system.cylinderCount;
+  const Loads<Real> loads(system.loadCase);
+  auto& rhs = system.equations.rightHandSide;
+  for (int k = 1; k <= n - 1; ++k) {
+    rhs[k] = 0.0L;
+    rhs[n + k] = radialStressRightHandSide(system, k, loads);
+  }
+  rhs[n] = outerSurfaceRightHandSide(system, loads);
+  rhs[strainColumn(n)] = axialForceRightHandSide(system, loads);
+}
+
 template void assembleEquations<Real>(CylinderSystem&);
 template void assembleEquations<CheckedReal>(CylinderSystem&);
 template void assembleRightHandSide<Real>(const CylinderSystem&, const LoadCase&, ExtraColumns&,

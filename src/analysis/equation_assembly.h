@@ -23,4 +23,10 @@ template <typename Number = Real>
 void assembleRightHandSide(const CylinderSystem& system, const LoadCase& loads, ExtraColumns& extra,
                            int column);
 
+// The right-hand side alone that assembleEquations writes, rows 1..2N of
+// equations.rightHandSide, for two or more cylinders: the same operations
+// on the same values. With one cylinder assembleEquations forms rows that
+// the next ones overwrite, which this does not.
+void assembleRightHandSide(CylinderSystem& system);
+
 }  // namespace coax

@@ -10,12 +10,14 @@ namespace {
 using WorkingMatrix = decltype(EquationSystem::augmentedMatrix);
 
 // The working matrix and the right-hand sides eliminated beside it (none
-// when `extra` is null). The plain solve is compiled without them.
+// when `extra` is null), and where the elimination is kept (nowhere when
+// `kept` is null). The plain solve is compiled without them.
 template <bool withExtra>
 struct Working {
   WorkingMatrix& w;
   ExtraColumns* extra;
   int n;
+  KeptElimination* kept = nullptr;
 
   int extraCount() const {
     if constexpr (withExtra) {
@@ -27,15 +29,17 @@ struct Working {
 };
 
 // Brings a row with a nonzero entry in column `step` up to row `step`; false
-// when there is none: the system is singular.
+// when there is none: the system is singular. The row taken is noted in
+// `kept` when there is one.
 template <bool withExtra>
-bool exchangePivotRow(Working<withExtra>& work, int step) {
+bool exchangePivotRow(Working<withExtra>& work, int step, KeptElimination* kept) {
   WorkingMatrix& w = work.w;
   const int n = work.n;
   for (int k = step + 1; k <= n; ++k) {
     if (w[k][step] != 0.0L) {
       for (int j = 1; j <= n + 1; ++j) std::swap(w[step][j], w[k][j]);
       if constexpr (withExtra) std::swap(work.extra->rows[step], work.extra->rows[k]);
+      if (kept) kept->exchanges[step] = static_cast<Integer>(k);
       return true;
     }
   }
@@ -72,10 +76,12 @@ template <typename Number, bool withExtra>
 bool eliminateForward(Working<withExtra>& work) {
   WorkingMatrix& w = work.w;
   const int n = work.n;
+  KeptElimination* kept = work.kept;
   for (int k = 1; k <= n - 1; ++k) {
-    if (w[k][k] == 0.0L && !exchangePivotRow(work, k)) return false;
+    if (w[k][k] == 0.0L && !exchangePivotRow(work, k, kept)) return false;
     for (int i = k + 1; i <= n; ++i) {
       const Number m = (-Number(w[i][k])) / Number(w[k][k]);
+      if (kept) kept->multiples[i][k] = valueOf(m);
       addMultipleOfRow(work, i, k, m, k + 1);
     }
   }
@@ -94,9 +100,11 @@ template <typename Number, bool withExtra>
 bool substituteBackward(Working<withExtra>& work) {
   WorkingMatrix& w = work.w;
   const int n = work.n;
+  KeptElimination* kept = work.kept;
   for (int k = n; k >= 1; --k) {
-    if (w[k][k] == 0.0L && !exchangePivotRow(work, k)) return false;
+    if (w[k][k] == 0.0L && !exchangePivotRow(work, k, nullptr)) return false;
     const Number p = 1.0L / Number(w[k][k]);
+    if (kept) kept->reciprocals[k] = valueOf(p);
     for (int j = k; j <= n + 1; ++j) w[k][j] = valueOf(p * Number(w[k][j]));
     for (int c = 0; c < work.extraCount(); ++c) {
       auto& rows = work.extra->rows;
@@ -104,6 +112,7 @@ bool substituteBackward(Working<withExtra>& work) {
     }
     for (int i = k - 1; i >= 1; --i) {
       const Number m = -Number(w[i][k]);
+      if (kept) kept->multiples[i][k] = valueOf(m);
       addMultipleOfRow(work, i, k, m, k);
     }
   }
@@ -127,10 +136,14 @@ void unpackSolution(CylinderSystem& system, int n) {
 }
 
 template <typename Number, bool withExtra>
-bool eliminate(CylinderSystem& system, ExtraColumns* extra) {
+bool eliminate(CylinderSystem& system, ExtraColumns* extra, KeptElimination* kept = nullptr) {
   const int n = system.equations.equationCount;
   copyEquations(system.equations, n);
-  Working<withExtra> work{system.equations.augmentedMatrix, extra, n};
+  Working<withExtra> work{system.equations.augmentedMatrix, extra, n, kept};
+  if (kept) {
+    kept->equationCount = static_cast<Integer>(n);
+    kept->exchanges.fill(0);
+  }
   if (!eliminateForward<Number>(work)) return false;
   clearBelowDiagonal(system.equations.augmentedMatrix, n);
   return substituteBackward<Number>(work);
@@ -155,6 +168,33 @@ bool solveEquations(CylinderSystem& system, ExtraColumns& extra) {
   if (!eliminate<Number, true>(system, &extra)) return false;
   unpackSolution(system, system.equations.equationCount);
   return true;
+}
+
+bool solveEquations(CylinderSystem& system, ExtraColumns& extra, KeptElimination& kept) {
+  if (!eliminate<Real, true>(system, &extra, &kept)) return false;
+  unpackSolution(system, system.equations.equationCount);
+  return true;
+}
+
+// The operations of eliminateForward and substituteBackward on the
+// right-hand side column alone, in their order.
+void solveKept(CylinderSystem& system, const KeptElimination& kept) {
+  const int n = kept.equationCount;
+  WorkingMatrix& w = system.equations.augmentedMatrix;
+  const int column = n + 1;
+  for (int i = 1; i <= n; ++i) w[i][column] = system.equations.rightHandSide[i];
+  const auto& m = kept.multiples;
+  for (int k = 1; k <= n - 1; ++k) {
+    if (const int row = kept.exchanges[k]) std::swap(w[k][column], w[row][column]);
+    const Real pivotRow = w[k][column];
+    for (int i = k + 1; i <= n; ++i) w[i][column] = m[i][k] * pivotRow + w[i][column];
+  }
+  for (int k = n; k >= 1; --k) {
+    w[k][column] = kept.reciprocals[k] * w[k][column];
+    const Real pivotRow = w[k][column];
+    for (int i = k - 1; i >= 1; --i) w[i][column] = m[i][k] * pivotRow + w[i][column];
+  }
+  unpackSolution(system, n);
 }
 
 DisplacementSolution unpackedColumn(const CylinderSystem& system, const ExtraColumns& extra,

@@ -37,6 +37,34 @@ struct ExtraColumns {
 template <typename Number = Real>
 bool solveEquations(CylinderSystem& system, ExtraColumns& extra);
 
+// What an elimination does to a right-hand side, which depends on the matrix
+// alone: the rows exchanged and the multiples of rows added in each phase.
+// Given to another right-hand side of the same matrix (solveKept), they are
+// the very operations that a solve of its own would give it.
+// (The backward phase exchanges no rows in a system that solves: each of its
+// pivots but the last is one that the forward phase made nonzero and left
+// alone, and for the last there is no row below.)
+struct KeptElimination {
+  Integer equationCount = 0;
+  // Before step k of the forward phase: 0, or the row exchanged with row k.
+  std::array<Integer, equationSlots + 1> exchanges{};
+  // [i][k]: the multiple of row k added to row i, in the forward phase
+  // below the diagonal and in the backward one above it.
+  std::array<std::array<Real, equationSlots + 1>, equationSlots + 1> multiples{};
+  std::array<Real, equationSlots + 1> reciprocals{};  // of the pivots, backward
+};
+
+// solveEquations with the extra columns, the elimination kept in `kept`
+// when it solves. In Real.
+bool solveEquations(CylinderSystem& system, ExtraColumns& extra, KeptElimination& kept);
+
+// The system solved for equations.rightHandSide by the elimination kept from
+// its matrix: the solution that solveEquations would unpack, bit for bit,
+// with the same right-hand side's column of the augmented matrix; the
+// coefficient matrix is not read and the augmented matrix's other columns
+// are left as they are. In Real.
+void solveKept(CylinderSystem& system, const KeptElimination& kept);
+
 // The a, b and axial strain of extra column `column`, unpacked as
 // solveEquations unpacks the system's own.
 DisplacementSolution unpackedColumn(const CylinderSystem& system, const ExtraColumns& extra,

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,46 @@ TEST(LinearSolver, NoLoadGivesTheZeroSolution) {
     solve(*system);
     for (const Real x : unknowns(*system)) EXPECT_EQ(x, 0.0L) << cylinders;
     EXPECT_EQ(system->solution.b[1], 0.0L);
+  }
+}
+
+// The elimination kept from one right-hand side, given to others: each
+// solution is the one its own solve gives, to the last bit, where the matrix
+// makes the forward phase exchange rows (steps 1 and 2) and where it does not
+// (the default system's own equations).
+TEST(LinearSolver, AKeptEliminationSolvesOtherRightHandSidesAsTheirOwnSolves) {
+  auto assembled = testing::defaultSystem({-1000, 50, -20});
+  clearEquations(*assembled);
+  computeLayerConstants(*assembled);
+  assembleEquations(*assembled);
+  Matrix defaultMatrix(4, std::vector<Real>(4));
+  for (int i = 1; i <= 4; ++i) {
+    for (int j = 1; j <= 4; ++j)
+      defaultMatrix[i - 1][j - 1] = assembled->equations.coefficientMatrix[i][j];
+  }
+  const std::vector<Matrix> matrices{
+      zeroFirstPivot, {{3, 1, 1, 2}, {6, 2, 5, 1}, {1, 7, 2, 3}, {2, 1000, 1, 9}}, defaultMatrix};
+  const std::vector<std::vector<Real>> rightHandSides{{1.0L / 3, 2.0L / 7, 5.0L / 11, 1.0L / 13},
+                                                      {0, 0, 0, 0},
+                                                      {-1e300L, 7e-5L, 0, 3},
+                                                      {1e4000L, -1e-4000L, 2, 0.1L}};
+  for (std::size_t m = 0; m < matrices.size(); ++m) {
+    auto kept = std::make_unique<KeptElimination>();
+    auto first = systemOf(matrices[m], {1, 2, 3, 4});
+    ExtraColumns none;
+    ASSERT_TRUE(solveEquations(*first, none, *kept));
+    EXPECT_EQ(kept->exchanges[1] != 0 || kept->exchanges[2] != 0, m < 2) << m;
+    for (const auto& rhs : rightHandSides) {
+      auto own = systemOf(matrices[m], rhs);
+      solve(*own);
+      auto replayed = systemOf(matrices[m], rhs);
+      solveKept(*replayed, *kept);
+      const std::vector<Real> expected = unknowns(*own), got = unknowns(*replayed);
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&expected[i], &got[i], 10), 0) << "matrix " << m << ", unknown " << i;
+      }
+      EXPECT_EQ(replayed->solution.b[1], 0.0L);
+    }
   }
 }
 

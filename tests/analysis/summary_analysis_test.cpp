@@ -181,6 +181,45 @@ TEST(SummaryAnalysis, IsTheAnalysisAndItsQuantitiesBitForBitOnRandomSystems) {
   EXPECT_GT(endsOnly, 10000);
 }
 
+// Runs of one system's cylinders under many load cases and point counts, as
+// a study that varies only its loads makes them: from the second on, the
+// matrix's elimination is kept, and each is still what its own analysis
+// gives, faults (an overflowing or infinite load) and all.
+TEST(SummaryAnalysis, AKeptEliminationGivesEachLoadCaseItsOwnAnalysis) {
+  RandomSystems systems(1224);
+  std::mt19937 random(7);
+  const auto pick = [&random](std::initializer_list<Real> values) {
+    return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+  };
+  auto kept = std::make_unique<UnitLoadCases>();
+  auto sampled = std::make_unique<SampledEnds>();
+  int keptRuns = 0;
+  int keptFaults = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const auto cylinders = systems.next();
+    for (int load = 0; load < 25; ++load) {
+      auto alone = std::make_unique<CylinderSystem>(*cylinders);
+      alone->pointCount = static_cast<Integer>(pick({1, 2, 3, 10, 30}));
+      alone->loadCase = {pick({-1000, -0.5L, 0, 375, 1e4930L, -1e4000L}),
+                         pick({0, 250e6L, -1e-3L, 1e4932L}), pick({0, -40e6L, 1e-4940L, 1e4000L})};
+      auto summary = std::make_unique<CylinderSystem>(*alone);
+      SampledEnds* ends = load % 3 == 0 ? nullptr : sampled.get();
+      const bool fromKept = kept->matrixKept && kept->known;
+      const std::string name = "trial " + std::to_string(trial) + ", load " + std::to_string(load);
+      const Outcome expected = analyse(*alone).outcome;
+      ASSERT_EQ(analyseForSummary(*summary, *kept, ends).outcome, expected) << name;
+      if (fromKept) ++keptRuns;
+      if (fromKept && expected != Outcome::complete) ++keptFaults;
+      if (expected != Outcome::complete) continue;
+      expectSameSolvedModel(*alone, *summary, name);
+      expectSameQuantities(derivedQuantities(*alone), derivedQuantities(*summary, *kept, ends),
+                           name);
+    }
+  }
+  EXPECT_GT(keptRuns, 5000);
+  EXPECT_GT(keptFaults, 500);
+}
+
 // A load case that completes beside a unit axial stress that overflows: the
 // load case is the analysis's own, and only the modulus is NaN, as when the
 // unit cases are solved on their own.

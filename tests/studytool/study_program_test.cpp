@@ -92,6 +92,53 @@ TEST(StudyProgram, AnyNumberOfThreadsWritesTheBytesOfOne) {
   }
 }
 
+// A study that varies only the loads keeps its cylinders' elimination from
+// one variant to the next; each row and each profile must still be those of
+// the same variant run as a study of its own. (Loads within a study's range
+// of numbers raise no fault; the analysis tests give the kept elimination
+// loads that do.)
+TEST(StudyProgram, EachVariantOfALoadSweepIsTheVariantRunAlone) {
+  std::string cylinders = "points = 7\n";
+  for (int c = 1; c <= 10; ++c) {
+    cylinders += "[[cylinder]]\nouter_radius_um = " + std::to_string(3 * c) + ".5\nmaterial = \"" +
+                 (c % 2 == 1 ? "A" : "Ti") + "\"\n";
+  }
+  const std::string loadSweep = cylinders +
+                                "[vary]\n"
+                                "\"loads.temperature_change_K\" = [-1000, 1e300, -0.5, 0, 375.25]\n"
+                                "\"loads.axial_stress_MPa\" = [0, -312.5]\n"
+                                "\"loads.radial_stress_MPa\" = [0, 7.75, -40]\n";
+  ScratchDirectory directory;
+  const auto run = testing::runStudy(directory, loadSweep, {"-j", "3", "--profiles", "p.csv"});
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  const CsvTable table = testing::parseCsv(directory.files().at("study.csv"));
+  const CsvTable profiles = testing::parseCsv(directory.files().at("p.csv"));
+  ASSERT_EQ(table.rows.size(), 30u);
+  std::size_t profileRow = 0;
+  for (std::size_t v = 0; v < table.rows.size(); ++v) {
+    const std::vector<std::string>& row = table.rows[v];
+    SCOPED_TRACE(row[1] + " K, " + row[2] + " MPa, " + row[3] + " MPa");
+    ScratchDirectory own;
+    const std::string alone = cylinders + "[loads]\ntemperature_change_K = " + row[1] +
+                              "\naxial_stress_MPa = " + row[2] + "\nradial_stress_MPa = " + row[3] +
+                              "\n";
+    ASSERT_EQ(testing::runStudy(own, alone, {"--profiles", "p.csv"}).exitCode, 0);
+    const CsvTable ownTable = testing::parseCsv(own.files().at("study.csv"));
+    ASSERT_EQ(ownTable.rows.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 4, row.end()),
+              std::vector<std::string>(ownTable.rows[0].begin() + 1, ownTable.rows[0].end()));
+    EXPECT_EQ(row[4], "complete");
+    for (const auto& point : testing::parseCsv(own.files().at("p.csv")).rows) {
+      ASSERT_LT(profileRow, profiles.rows.size());
+      const auto& swept = profiles.rows[profileRow++];
+      EXPECT_EQ(swept[0], std::to_string(v + 1));
+      EXPECT_EQ(std::vector<std::string>(swept.begin() + 1, swept.end()),
+                std::vector<std::string>(point.begin() + 1, point.end()));
+    }
+  }
+  EXPECT_EQ(profileRow, profiles.rows.size());
+}
+
 // A range's values, worked out as the variants use them, are the values of
 // the same range written out as a list, which are read before any variant.
 TEST(StudyProgram, ARangeGivesTheTableOfItsValuesWrittenOut) {
