@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "study/goal_seek.h"
-#include "study/problem_solver.h"
 
 namespace coax::study {
 namespace {
@@ -159,23 +158,34 @@ void runChunksInOrder(const ChunkPlan& plan,
   queue.rethrowFailure();
 }
 
+StudyWorkers::StudyWorkers(const Study& study, int threads, bool everyPoint)
+    : study_(study),
+      everyPoint_(everyPoint),
+      workers_(static_cast<std::size_t>(std::max(threads, 1))) {}
+
+StudyWorker& StudyWorkers::of(std::size_t worker) {
+  std::unique_ptr<StudyWorker>& made = workers_.at(worker);
+  if (!made) {
+    made = std::make_unique<StudyWorker>(study_);
+    made->workspace.everyPoint = everyPoint_;
+  }
+  return *made;
+}
+
 void summariseStudy(const Study& written, int threads, const VariantStore& store,
                     const std::function<void()>& betweenChunks) {
   const Study study = written.seek ? resolveGoalSeek(written) : written;
-  std::vector<std::unique_ptr<Workspace>> workspaces(
-      static_cast<std::size_t>(std::max(threads, 1)));
-  for (auto& workspace : workspaces) workspace = std::make_unique<Workspace>();
-  std::vector<std::unique_ptr<VariantProblems>> problems(workspaces.size());
-  for (auto& made : problems) made = std::make_unique<VariantProblems>(study);
+  StudyWorkers workers(study, threads, false);
   ChunkPlan plan{variantCount(study), 32, threads, 0};
   plan.slots = (plan.count + plan.chunkSize - 1) / plan.chunkSize;  // nothing waits for delivery
   runChunksInOrder(
       plan,
       [&](const Chunk& chunk, std::size_t worker) {
-        Workspace& workspace = *workspaces[worker];
+        StudyWorker& own = workers.of(worker);
+        Workspace& workspace = own.workspace;
         for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
           const Outcome outcome =
-              solveProblemIn(problems[worker]->at(i), workspace, workspace.quantities);
+              solveProblemIn(own.problems.at(i), workspace, workspace.quantities);
           store(i, outcome, workspace.quantities);
         }
       },

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "study/problem_solver.h"
 #include "study/study_file.h"
 
 namespace coax::study {
@@ -43,6 +45,30 @@ std::size_t slotsFor(int threads, std::size_t chunkBytes);
 void runChunksInOrder(const ChunkPlan& plan,
                       const std::function<void(const Chunk&, std::size_t worker)>& work,
                       const std::function<void(const Chunk&)>& deliver);
+
+// What one thread of a study keeps from one variant to the next: its
+// workspace and its variants' problems. Each is made by the thread that uses
+// it, when it first asks, so that the memory it writes at every variant
+// comes from that thread's own part of the heap and shares no cache line
+// with another thread's.
+struct StudyWorker {
+  explicit StudyWorker(const Study& study) : problems(study) {}
+  Workspace workspace;
+  VariantProblems problems;
+};
+
+class StudyWorkers {
+ public:
+  // For workers 0 to threads - 1; everyPoint as in Workspace.
+  StudyWorkers(const Study& study, int threads, bool everyPoint);
+  // Worker `worker`'s, made on its first call; only that worker may ask.
+  StudyWorker& of(std::size_t worker);
+
+ private:
+  const Study& study_;
+  bool everyPoint_;
+  std::vector<std::unique_ptr<StudyWorker>> workers_;
+};
 
 // Where a study's variants go as they are solved: store(variant, outcome,
 // quantities), on the thread that solved it, once for each variant; the

@@ -58,38 +58,39 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
       profiles ? 90 * cylinders * static_cast<std::size_t>(study.base.points + 1) : 0;
   const ChunkPlan plan{count, chunkSize, options.threads,
                        slotsFor(options.threads, chunkSize * (rowBytes + profileBytes))};
-  // The rows of each chunk that waits to be written, in its slot.
-  std::vector<std::string> rows(plan.slots), profileRows(profiles ? plan.slots : 0);
-  std::vector<std::unique_ptr<Workspace>> workspaces(static_cast<std::size_t>(options.threads));
-  for (auto& workspace : workspaces) {
-    workspace = std::make_unique<Workspace>();
-    workspace->everyPoint = profiles != nullptr;
-  }
-  std::vector<std::unique_ptr<VariantProblems>> problems(workspaces.size());
-  for (auto& made : problems) made = std::make_unique<VariantProblems>(study);
+  // The rows of each chunk that waits to be written, in its slot; a slot to
+  // a cache line, or the threads filling neighbouring slots would take the
+  // line from each other at every field.
+  struct alignas(64) ChunkText {
+    std::string rows, profileRows;
+  };
+  std::vector<ChunkText> texts(plan.slots);
+  StudyWorkers workers(study, options.threads, profiles != nullptr);
   Progress progress(count);
   runChunksInOrder(
       plan,
       [&](const Chunk& chunk, std::size_t worker) {
-        Workspace& workspace = *workspaces[worker];
+        StudyWorker& own = workers.of(worker);
+        Workspace& workspace = own.workspace;
         std::vector<Real>& quantities = workspace.quantities;
-        std::string& row = rows[chunk.index % plan.slots];
-        row.clear();
-        if (profiles) profileRows[chunk.index % plan.slots].clear();
+        ChunkText& text = texts[chunk.index % plan.slots];
+        text.rows.clear();
+        text.profileRows.clear();
         for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
-          const Problem& problem = problems[worker]->at(i);
+          const Problem& problem = own.problems.at(i);
           const Outcome outcome = solveProblemIn(problem, workspace, quantities);
           materials.note(i, problem, outcome);
-          appendSummaryRow(row, study, i, outcome, quantities, workspace.texts);
+          appendSummaryRow(text.rows, study, i, outcome, quantities, workspace.texts);
           if (profiles && outcome == Outcome::complete) {
-            appendProfileRows(profileRows[chunk.index % plan.slots], i + 1, workspace.system);
+            appendProfileRows(text.profileRows, i + 1, workspace.system);
           }
           if (plot) plot->record(i, outcome, quantities);
         }
       },
       [&](const Chunk& chunk) {
-        summary.write(rows[chunk.index % plan.slots]);
-        if (profiles) profiles->write(profileRows[chunk.index % plan.slots]);
+        const ChunkText& text = texts[chunk.index % plan.slots];
+        summary.write(text.rows);
+        if (profiles) profiles->write(text.profileRows);
         progress.update(chunk.end);
       });
 }
