@@ -218,8 +218,10 @@ CylinderExtremes extremesOf(const CylinderSystem& system, const SampledEnds* end
   return extremesOverEveryPoint(system, c);
 }
 
-// Only the significant bytes of an extended value: the rest is padding.
-bool sameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+// Only the significant bytes of an extended value: the rest is padding. Read
+// where they lie: a copy would go through the x87 unit, and a 10-byte store
+// that the next integer load reads stalls the processor.
+bool sameBits(const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; }
 
 bool sameMaterial(const LayerMaterial& a, const LayerMaterial& b) {
   return sameBits(a.axialModulus, b.axialModulus) &&
@@ -330,7 +332,11 @@ struct QuantitySources {
   }
   PointStress innerSide(int k) const { return stressAt(solved, k, solved.pointCount); }
   PointStress outerSide(int k) const { return stressAt(solved, k + 1, 0); }
-  Real property(std::size_t which) { return propertiesOf(solved, cases)[which]; }
+  Real property(std::size_t which) {
+    if (!properties) properties = &propertiesOf(solved, cases);
+    return (*properties)[which];
+  }
+  const std::array<Real, 3>* properties = nullptr;  // once the first is taken
 };
 
 namespace {

@@ -186,15 +186,18 @@ struct ExtendedBits {
   std::uint16_t signAndExponent = 0;
 };
 
-ExtendedBits bitsOf(Real value) {
+// The value is read where it lies: a copy would go through the x87 unit, and
+// a 10-byte store that the next integer load reads stalls the processor.
+ExtendedBits bitsOf(const Real& value) {
   ExtendedBits bits;
   std::memcpy(&bits.significand, &value, 8);
   std::memcpy(&bits.signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
   return bits;
 }
 
-// The shortest text into `out` (room for shortestTextSize); its end.
-char* writeShortestText(char* out, Real value) {
+}  // namespace
+
+char* writeShortestText(char* out, const Real& value) {
   const ExtendedBits bits = bitsOf(value);
   const int field = bits.signAndExponent & 0x7FFF;
   const bool negative = (bits.signAndExponent & 0x8000) != 0;
@@ -215,8 +218,6 @@ char* writeShortestText(char* out, Real value) {
   return std::to_chars(out, out + shortestTextSize, value).ptr;
 }
 
-}  // namespace
-
 // The standard library's shortest form is the shortest text that reads back
 // as the same value under correct rounding, which is how the dialogue's
 // reader rounds.
@@ -231,7 +232,7 @@ std::string shortestText(Real value) {
   return text;
 }
 
-void ShortestTextCache::append(std::string& out, Real value) {
+char* ShortestTextCache::write(char* out, const Real& value) {
   unsigned char key[10];
   std::memcpy(key, &value, sizeof key);
   const ExtendedBits bits = bitsOf(value);
@@ -240,12 +241,12 @@ void ShortestTextCache::append(std::string& out, Real value) {
   Entry& entry = entries_[hash >> 57];
   if (entry.length == 0 || std::memcmp(entry.key, key, sizeof key) != 0) {
     std::memcpy(entry.key, key, sizeof key);
-    char text[shortestTextSize];
-    const auto length = static_cast<std::size_t>(writeShortestText(text, value) - text);
-    entry.length = static_cast<unsigned char>(length);
-    std::memcpy(entry.text, text, length);
+    entry.length = static_cast<unsigned char>(writeShortestText(entry.text, value) - entry.text);
   }
-  out.append(entry.text, entry.length);
+  // The whole entry in one fixed copy, which costs less than one of the
+  // text's own length.
+  std::memcpy(out, entry.text, sizeof entry.text);
+  return out + entry.length;
 }
 
 }  // namespace coax::study

@@ -18,12 +18,17 @@ std::string shortestText(Real value);
 // Appends the shortest text of `value` to `out`.
 void appendShortestText(std::string& out, Real value);
 
+// Writes the shortest text of `value` at `out`, which has room for
+// shortestTextSize characters; its end.
+char* writeShortestText(char* out, const Real& value);
+
 // The texts of recently written values: a row of a study repeats many of
 // its values (an interface's stress is also a cylinder's extreme), and the
 // shortest text costs far more than a look-up.
 class ShortestTextCache {
  public:
-  void append(std::string& out, Real value);
+  // writeShortestText, which may write all of the room after the text.
+  char* write(char* out, const Real& value);
 
  private:
   struct Entry {

@@ -48,10 +48,16 @@ void appendSummaryRow(std::string& out, const Study& study, std::size_t index, O
   }
   appendField(out, outcomeName(outcome));
   if (outcome == Outcome::complete) {
-    for (const Real value : quantities) {
-      out += ',';
-      if (!std::isnan(value)) texts.append(out, value);
+    // Room for every field at its longest, written in place, then cut to
+    // what was written.
+    const std::size_t start = out.size();
+    out.resize(start + quantities.size() * (1 + shortestTextSize));
+    char* at = out.data() + start;
+    for (const Real& value : quantities) {
+      *at++ = ',';
+      if (!std::isnan(value)) at = texts.write(at, value);
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
   } else {
     const std::size_t columns = quantityNames(study).size();
     out.append(columns, ',');
