@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "numbers/number_syntax.h"
 
@@ -108,6 +111,29 @@ TEST(ShortestText, WrittenValuesKeepTheirShortForm) {
   };
   for (const auto& c : cases) EXPECT_EQ(shortestText(c.value), c.text);
   EXPECT_EQ(shortestText(std::numeric_limits<Real>::quiet_NaN()), "nan");
+}
+
+// The cache gives each value its own text however the values meet in its
+// entries (a few values over and over, so that entries are hit, replaced
+// and hit again), and writes nothing beyond the room a text is given.
+TEST(ShortestText, TheCacheWritesEachValuesOwnText) {
+  std::mt19937_64 random(2412);
+  std::vector<Real> values;
+  for (int i = 0; i < 600; ++i) {
+    values.push_back(fromBits(random() | (std::uint64_t{1} << 63),
+                              static_cast<std::uint16_t>(16383 - 30 + random() % 90)));
+  }
+  values.insert(values.end(), {0.0L, -0.0L, 1e-4950L, -std::numeric_limits<Real>::max(),
+                               std::numeric_limits<Real>::infinity(), 7.1L, -800});
+  auto cache = std::make_unique<ShortestTextCache>();
+  for (int i = 0; i < 20000; ++i) {
+    const Real value = values[random() % (i % 2 == 0 ? 20 : values.size())];
+    char room[shortestTextSize + 1];
+    room[shortestTextSize] = '#';
+    char* end = cache->write(room, value);
+    ASSERT_EQ(std::string(room + 0, end), shortestText(value)) << i;
+    ASSERT_EQ(room[shortestTextSize], '#');
+  }
 }
 
 }  // namespace
