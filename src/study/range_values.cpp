@@ -53,8 +53,16 @@ const WrittenNumber& RangeValues::workOut(std::size_t index) const {
     state.notify_all();
     return *slot;
   }
-  // Another thread is working it out, which takes about a microsecond.
-  for (std::uint8_t now = expected; now != present; now = state.load(std::memory_order_acquire)) {
+  // Another thread is working it out, which takes about a microsecond:
+  // less than going to sleep and being woken. Threads that run variants in
+  // step (chunks of whole runs of a fast key) meet here at every value, so
+  // they look again for a while before they sleep.
+  constexpr int looks = 4000;
+  std::uint8_t now = expected;
+  for (int look = 0; look < looks && now == working; ++look) {
+    now = state.load(std::memory_order_acquire);
+  }
+  for (; now != present; now = state.load(std::memory_order_acquire)) {
     if (now == absent) return workOut(index);
     state.wait(now, std::memory_order_acquire);
   }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "study/goal_seek.h"
+#include "study/parameter_key.h"
 
 namespace coax::study {
 namespace {
@@ -125,6 +126,20 @@ class ChunkQueue {
 
 }  // namespace
 
+std::size_t chunkSizeFor(const Study& study, std::size_t target) {
+  std::size_t run = 1;
+  for (auto k = study.varied.rbegin(); k != study.varied.rend(); ++k) {
+    const auto key = parseParameterKey(k->key);
+    if (!key ||
+        (key->kind != ParameterKey::Kind::load && key->kind != ParameterKey::Kind::points)) {
+      break;
+    }
+    run *= valueCount(*k);
+    if (run > 4 * target) return target;
+  }
+  return run <= target ? run * (target / run) : run;
+}
+
 std::size_t slotsFor(int threads, std::size_t chunkBytes) {
   // A thread that the system sets aside for a while holds up delivery; the
   // others go on until the slots are full, so there are as many as the
@@ -176,7 +191,7 @@ void summariseStudy(const Study& written, int threads, const VariantStore& store
                     const std::function<void()>& betweenChunks) {
   const Study study = written.seek ? resolveGoalSeek(written) : written;
   StudyWorkers workers(study, threads, false);
-  ChunkPlan plan{variantCount(study), 32, threads, 0};
+  ChunkPlan plan{variantCount(study), chunkSizeFor(study, 32), threads, 0};
   plan.slots = (plan.count + plan.chunkSize - 1) / plan.chunkSize;  // nothing waits for delivery
   runChunksInOrder(
       plan,

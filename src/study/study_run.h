@@ -29,6 +29,13 @@ struct ChunkPlan {
   std::size_t slots = 1;  // chunk c's results may live in slot c % slots
 };
 
+// About `target` variants a chunk, fitted to the runs of consecutive variants
+// that share their cylinders (those that differ only in the loads or points
+// of the fastest keys): a thread's first variant of a chunk eliminates its
+// matrix afresh, and a run cut between chunks is eliminated by both, so
+// runs of up to 4 · target variants are never cut.
+std::size_t chunkSizeFor(const Study& study, std::size_t target);
+
 // The slots that keep `threads` threads busy while chunks of about
 // `chunkBytes` of results each wait for delivery.
 std::size_t slotsFor(int threads, std::size_t chunkBytes);

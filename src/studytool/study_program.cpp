@@ -50,7 +50,7 @@ int writeAnswers(const Study& study, const StudyOptions& options) {
 void runVariants(const Study& study, const StudyOptions& options, OutputFile& summary,
                  OutputFile* profiles, PlotData* plot, FirstImpossibleMaterial& materials) {
   const std::size_t count = variantCount(study);
-  const std::size_t chunkSize = profiles ? profileChunk : summaryChunk;
+  const std::size_t chunkSize = chunkSizeFor(study, profiles ? profileChunk : summaryChunk);
   // About 20 bytes a field of a row.
   const auto cylinders = static_cast<std::size_t>(cylinderCountOf(study.base));
   const std::size_t rowBytes = 20 * (quantityNames(study).size() + study.varied.size() + 2);
