@@ -1,9 +1,11 @@
 // Variants per second: coaxstudy on one thread and on all cores, summary
 // only and with profiles, for a 2-cylinder and a ten-cylinder study, side by
 // side with the way it was done before, one coaxstress process per variant;
-// and ten cylinders of a processed coating, with a table of constants over
-// temperature in every cylinder and without. COAXSTUDYBENCH_PROGRAM names
-// another build of coaxstudy to measure in place of the one in the tree.
+// ten cylinders of a processed coating, with a table of constants over
+// temperature in every cylinder and without; and ten cylindrically
+// orthotropic cylinders beside transversely isotropic ones.
+// COAXSTUDYBENCH_PROGRAM names another build of coaxstudy to measure in
+// place of the one in the tree.
 // Each study is a process run as a user runs it (study file in, tables out
 // into a scratch directory), so the figures include reading, writing and
 // starting the threads.
@@ -93,6 +95,45 @@ std::string tenCylinderProcessedStudy(bool tables, bool radiusFastest) {
   return study + "[vary]\n" + (radiusFastest ? temperature + radius : radius + temperature);
 }
 
+// Ten cylinders of 30 points over the third cylinder's radius and the
+// temperature change, 40 000 variants: alternating a radially textured
+// fibre and a hoop-wound layer, each typed in as nine cylindrically
+// orthotropic constants, or (`orthotropic` false) each as the six constants
+// of a transversely isotropic material with the same axial constants; the
+// temperature change fastest, or (`radiusFastest`) the radius.
+std::string tenCylinderOrthotropicStudy(bool orthotropic, bool radiusFastest) {
+  const char* fibre = orthotropic ? "radial_modulus_GPa = 20\nhoop_modulus_GPa = 35\n"
+                                    "axial_modulus_GPa = 230\nnu_r_theta = 0.3\n"
+                                    "nu_z_r = 0.25\nnu_z_theta = 0.25\n"
+                                    "radial_expansivity_per_MK = 9\n"
+                                    "hoop_expansivity_per_MK = 7\n"
+                                    "axial_expansivity_per_MK = -0.5\n"
+                                  : "axial_modulus_GPa = 230\ntransverse_modulus_GPa = 20\n"
+                                    "nu12 = 0.3\nnu13 = 0.25\n"
+                                    "axial_expansivity_per_MK = -0.5\n"
+                                    "transverse_expansivity_per_MK = 9\n";
+  const char* wound = orthotropic ? "radial_modulus_GPa = 9\nhoop_modulus_GPa = 135\n"
+                                    "axial_modulus_GPa = 9\nnu_r_theta = 0.02\n"
+                                    "nu_z_r = 0.45\nnu_z_theta = 0.02\n"
+                                    "radial_expansivity_per_MK = 30\n"
+                                    "hoop_expansivity_per_MK = -0.3\n"
+                                    "axial_expansivity_per_MK = 30\n"
+                                  : "axial_modulus_GPa = 9\ntransverse_modulus_GPa = 9\n"
+                                    "nu12 = 0.45\nnu13 = 0.45\n"
+                                    "axial_expansivity_per_MK = 30\n"
+                                    "transverse_expansivity_per_MK = 30\n";
+  std::string study = "points = 30\n[loads]\naxial_stress_MPa = 50\n";
+  for (int c = 1; c <= 10; ++c) {
+    study += "[[cylinder]]\nouter_radius_um = " + std::to_string(5 * c) + "\n" +
+             (c % 2 == 1 ? fibre : wound);
+  }
+  const std::string radius =
+      "\"cylinder.3.outer_radius_um\" = { from = 10.5, to = 19.5, count = 400 }\n";
+  const std::string temperature =
+      "\"loads.temperature_change_K\" = { from = -1000, to = 0, count = 100 }\n";
+  return study + "[vary]\n" + (radiusFastest ? temperature + radius : radius + temperature);
+}
+
 const char* studyProgram() {
   const char* other = std::getenv("COAXSTUDYBENCH_PROGRAM");
   return other && *other ? other : COAXSTUDY_EXECUTABLE;
@@ -165,6 +206,12 @@ void BM_StudyTenCylindersProcessed(benchmark::State& state) {
 void BM_StudyTenCylindersTables(benchmark::State& state) {
   studyRun(state, tenCylinderProcessedStudy(true, state.range(3) != 0), 40000);
 }
+void BM_StudyTenCylindersTransverselyIsotropic(benchmark::State& state) {
+  studyRun(state, tenCylinderOrthotropicStudy(false, state.range(3) != 0), 40000);
+}
+void BM_StudyTenCylindersOrthotropic(benchmark::State& state) {
+  studyRun(state, tenCylinderOrthotropicStudy(true, state.range(3) != 0), 40000);
+}
 
 // The old way: one coaxstress process per variant, each in its own fresh
 // directory, as a sweep script does.
@@ -214,9 +261,10 @@ BENCHMARK(BM_StudyTenCylinders)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-// The processed studies: the summary to /dev/null on one thread and on all
-// cores, the work of the analysis with the least of the writing; the fourth
-// argument 1 varies the radius fastest (every variant a new geometry).
+// The processed and the orthotropic studies: the summary to /dev/null on
+// one thread and on all cores, the work of the analysis with the least of
+// the writing; the fourth argument 1 varies the radius fastest (every
+// variant a new geometry).
 void processedArguments(benchmark::internal::Benchmark* benchmark) {
   benchmark->Args({0, 1, 0, 0});
   benchmark->Args({0, 1, 0, 1});
@@ -229,6 +277,16 @@ BENCHMARK(BM_StudyTenCylindersProcessed)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudyTenCylindersTables)
+    ->Apply(processedArguments)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudyTenCylindersTransverselyIsotropic)
+    ->Apply(processedArguments)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudyTenCylindersOrthotropic)
     ->Apply(processedArguments)
     ->UseManualTime()
     ->Iterations(3)
