@@ -220,6 +220,37 @@ TEST(SummaryAnalysis, AKeptEliminationGivesEachLoadCaseItsOwnAnalysis) {
   EXPECT_GT(keptFaults, 500);
 }
 
+// A processed problem, and one with a cylindrically orthotropic cylinder,
+// keep no matrix from one load case to the next (their rows and unit cases
+// are not the textbook's): each load case is analysed as on its own.
+TEST(SummaryAnalysis, ProcessedAndOrthotropicProblemsKeepNoMatrix) {
+  for (const bool orthotropic : {false, true}) {
+    auto kept = std::make_unique<UnitLoadCases>();
+    for (int load = 0; load < 4; ++load) {
+      auto alone = testing::defaultSystem({-1000.0L + 250 * load, 50.0L * load, -3});
+      ProcessedCase& processing = alone->processing;
+      processing.active = true;
+      for (int c = 1; c <= 2; ++c) processing.freeStrain[c] = {-4e-3L * c, 1e-3L * load};
+      if (orthotropic) {
+        OrthotropicCylinder& wound = processing.orthotropic[2];
+        wound.active = true;
+        wound.material = {30e9L, 200e9L, 350e9L, 0.2L, 0.25L, 0.3L, 8e-6L, 3e-6L, 2e-6L};
+        wound.radialFreeStrain = -8e-3L;
+        wound.hoopFreeStrain = -3e-3L;
+        wound.axialFreeStrain = -2e-3L;
+      }
+      auto summary = std::make_unique<CylinderSystem>(*alone);
+      const std::string name =
+          (orthotropic ? "orthotropic, load " : "processed, load ") + std::to_string(load);
+      ASSERT_EQ(analyse(*alone).outcome, Outcome::complete) << name;
+      ASSERT_EQ(analyseForSummary(*summary, *kept).outcome, Outcome::complete) << name;
+      EXPECT_FALSE(kept->matrixKept) << name;
+      expectSameSolvedModel(*alone, *summary, name);
+      expectSameQuantities(derivedQuantities(*alone), derivedQuantities(*summary, *kept), name);
+    }
+  }
+}
+
 // A load case that completes beside a unit axial stress that overflows: the
 // load case is the analysis's own, and only the modulus is NaN, as when the
 // unit cases are solved on their own.
