@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "files/output_file.h"
@@ -47,6 +48,40 @@ int writeAnswers(const Study& study, const StudyOptions& options) {
   return std::fflush(stdout) == 0 ? 0 : failed;
 }
 
+// The text of one chunk's rows, written by the thread that solved it.
+struct ChunkText {
+  std::string rows, profileRows;
+};
+
+// Chunk texts once written, for the next chunks to fill: the one written
+// last is taken first, so the few in use at a time stay in the caches and
+// no more are ever made than chunks wait at once.
+class ChunkTexts {
+ public:
+  std::unique_ptr<ChunkText> take() {
+    std::unique_ptr<ChunkText> text;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        text = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    if (!text) return std::make_unique<ChunkText>();
+    text->rows.clear();
+    text->profileRows.clear();
+    return text;
+  }
+  void giveBack(std::unique_ptr<ChunkText> text) {
+    const std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(text));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<ChunkText>> spare_;
+};
+
 void runVariants(const Study& study, const StudyOptions& options, OutputFile& summary,
                  OutputFile* profiles, PlotData* plot, FirstImpossibleMaterial& materials) {
   const std::size_t count = variantCount(study);
@@ -58,13 +93,9 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
       profiles ? 90 * cylinders * static_cast<std::size_t>(study.base.points + 1) : 0;
   const ChunkPlan plan{count, chunkSize, options.threads,
                        slotsFor(options.threads, chunkSize * (rowBytes + profileBytes))};
-  // The rows of each chunk that waits to be written, in its slot; a slot to
-  // a cache line, or the threads filling neighbouring slots would take the
-  // line from each other at every field.
-  struct alignas(64) ChunkText {
-    std::string rows, profileRows;
-  };
-  std::vector<ChunkText> texts(plan.slots);
+  // The rows of each chunk that waits to be written, in its slot.
+  std::vector<std::unique_ptr<ChunkText>> texts(plan.slots);
+  ChunkTexts spare;
   StudyWorkers workers(study, options.threads, profiles != nullptr);
   Progress progress(count);
   runChunksInOrder(
@@ -73,9 +104,8 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
         StudyWorker& own = workers.of(worker);
         Workspace& workspace = own.workspace;
         std::vector<Real>& quantities = workspace.quantities;
-        ChunkText& text = texts[chunk.index % plan.slots];
-        text.rows.clear();
-        text.profileRows.clear();
+        std::unique_ptr<ChunkText> made = spare.take();
+        ChunkText& text = *made;
         for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
           const Problem& problem = own.problems.at(i);
           const Outcome outcome = solveProblemIn(problem, workspace, quantities);
@@ -86,11 +116,13 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
           }
           if (plot) plot->record(i, outcome, quantities);
         }
+        texts[chunk.index % plan.slots] = std::move(made);
       },
       [&](const Chunk& chunk) {
-        const ChunkText& text = texts[chunk.index % plan.slots];
-        summary.write(text.rows);
-        if (profiles) profiles->write(text.profileRows);
+        std::unique_ptr<ChunkText>& text = texts[chunk.index % plan.slots];
+        summary.write(text->rows);
+        if (profiles) profiles->write(text->profileRows);
+        spare.giveBack(std::move(text));
         progress.update(chunk.end);
       });
 }
