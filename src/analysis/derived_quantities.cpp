@@ -296,12 +296,6 @@ std::array<Real, 3> effectiveProperties(const CylinderSystem& system, CylinderSy
   return properties;
 }
 
-std::size_t columnCount(const QuantityColumns& columns) {
-  std::size_t count = 0;
-  forEachQuantity(columns, [&count](const DerivedQuantity&, int) { ++count; });
-  return count;
-}
-
 const std::array<Real, 3>& propertiesOf(const CylinderSystem& system, UnitLoadCases& cases) {
   if (!cases.known || !sameCylinders(system, cases.scratch)) {
     cases.known = false;
@@ -492,14 +486,27 @@ std::vector<Real> derivedQuantities(const CylinderSystem& solved) {
 
 std::vector<Real> derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases,
                                     const SampledEnds* ends) {
-  QuantitySources sources{solved, cases, ends, 0, {}};
   std::vector<Real> out;
-  const QuantityColumns columns = columnsOf(solved);
-  out.reserve(columnCount(columns));
-  forEachQuantity(columns, [&](const DerivedQuantity& quantity, int number) {
-    out.push_back(quantity.take(sources, number));
-  });
+  derivedQuantities(solved, cases, ends, out);
   return out;
+}
+
+void derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases, const SampledEnds* ends,
+                       std::vector<Real>& quantities) {
+  const QuantityColumns columns = columnsOf(solved);
+  if (!(cases.listed == columns)) {
+    cases.columns.clear();
+    forEachQuantity(columns, [&](const DerivedQuantity& quantity, int number) {
+      cases.columns.emplace_back(&quantity, number);
+    });
+    cases.listed = columns;
+  }
+  QuantitySources sources{solved, cases, ends, 0, {}};
+  quantities.resize(cases.columns.size());
+  for (std::size_t i = 0; i < quantities.size(); ++i) {
+    const auto& [quantity, number] = cases.columns[i];
+    quantities[i] = quantity->take(sources, number);
+  }
 }
 
 }  // namespace coax

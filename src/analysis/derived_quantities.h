@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -29,6 +30,7 @@ struct QuantityColumns {
   int cylinderCount = 0;
   bool processed = false;
   bool bore = false;
+  bool operator==(const QuantityColumns&) const = default;
 };
 QuantityColumns columnsOf(const CylinderSystem& system);
 
@@ -91,6 +93,9 @@ struct UnitLoadCases {
   std::array<Real, 3> properties{};
   bool matrixKept = false;  // whether `matrix` is kept whole from scratch's cylinders
   KeptMatrix matrix;
+  // The columns of `listed` in order, as forEachQuantity visits them.
+  QuantityColumns listed{-1};
+  std::vector<std::pair<const DerivedQuantity*, int>> columns;
 };
 
 // The same, with the unit load cases taken from `cases` when its cylinders
@@ -100,6 +105,9 @@ struct UnitLoadCases {
 // every point would, bit for bit, and from every point otherwise.
 std::vector<Real> derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases,
                                     const SampledEnds* ends = nullptr);
+// The same into `quantities`.
+void derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases, const SampledEnds* ends,
+                       std::vector<Real>& quantities);
 
 // analyse(system) for a summary that takes its quantities with `cases`. When
 // the cylinders are new to `cases`, the unit load cases are right-hand sides

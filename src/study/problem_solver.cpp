@@ -21,8 +21,9 @@ Outcome solveProblemIn(const Problem& problem, Workspace& workspace,
   const Outcome outcome =
       analyseForSummary(workspace.system, workspace.unitLoadCases, ends).outcome;
   quantities.clear();
-  if (outcome == Outcome::complete)
-    quantities = derivedQuantities(workspace.system, workspace.unitLoadCases, ends);
+  if (outcome == Outcome::complete) {
+    derivedQuantities(workspace.system, workspace.unitLoadCases, ends, quantities);
+  }
   return outcome;
 }
 
