@@ -19,7 +19,12 @@ It prints the ratios of the targets, each from one run of this script:
 - study(threads=1) with no text against the script without text;
 - coaxstudy -j 1 writing its CSV against the script with np.savetxt;
 - coaxstudy -j N over -j 1 to /dev/null, on a quiet machine and beside N
-  spinning processes at nice 19 that the script starts itself.
+  spinning processes at nice 19 that the script starts itself;
+
+and beside the last two, what the machine gives at that time: N one-thread
+coaxstudy processes of about 1/N of the study each, all at once, against one
+of them alone (N times its time over theirs), which no number of threads in
+one process can pass.
 
 Not a test: run it by hand, on a machine otherwise quiet.
 
@@ -304,6 +309,38 @@ class SpinningLoad:
             process.wait()
 
 
+def part_study(name, cores):
+    """A study of about 1/cores of the variants of `name`: its slowest key cut."""
+    if name == TWO_CYLINDERS:
+        return two_cylinder_study((-(-100 // cores), 40, 100))
+    return ten_cylinder_study((-(-400 // cores), 100))
+
+
+def capacity(program, name, cores, directory, spinning):
+    """What the machine gives `cores` independent one-thread processes: each
+    runs about 1/cores of the study, all at once, against one of them alone;
+    the ratio is the most that cores threads could give over one thread."""
+    study = directory / f"{name}-part.toml"
+    study.write_text(part_study(name, cores))
+
+    def together():
+        start = time.perf_counter()
+        runs = [subprocess.Popen([program, str(study), "-j", "1", "-o", "/dev/null"])
+                for _ in range(cores)]
+        for run in runs:
+            if run.wait() != 0:
+                sys.exit("coaxstudy failed")
+        return time.perf_counter() - start
+
+    alone = coaxstudy_seconds(program, study, 1, "/dev/null")
+    if spinning:
+        with SpinningLoad(cores):
+            at_once = together()
+    else:
+        at_once = together()
+    return cores * alone / at_once
+
+
 def measure(name, program, repetitions, cores, directory):
     study = directory / f"{name}.toml"
     study.write_text(two_cylinder_study() if name == TWO_CYLINDERS else ten_cylinder_study())
@@ -325,6 +362,10 @@ def measure(name, program, repetitions, cores, directory):
     with SpinningLoad(cores):
         figures[f"coaxstudy -j {cores}, /dev/null, {cores} spinning"] = best_of(
             repetitions, lambda: coaxstudy_seconds(program, study, cores, "/dev/null"))
+    figures["capacity"] = best_of(
+        repetitions, lambda: capacity(program, name, cores, directory, False))
+    figures["capacity, spinning"] = best_of(
+        repetitions, lambda: capacity(program, name, cores, directory, True))
     return figures
 
 
@@ -346,6 +387,8 @@ def main():
         variants = VARIANTS[name]
         print(f"\n{name} cylinders, {variants} variants: seconds, variants per second")
         for what, seconds in figures.items():
+            if what.startswith("capacity"):
+                continue
             print(f"  {what:48} {seconds:8.3f} s {variants / seconds:12.0f} /s")
     print(f"\n{'target':64} {'2 cyl':>7} {'10 cyl':>7}")
     rows = [
@@ -361,6 +404,11 @@ def main():
     ]
     for what, ratio in rows:
         print(f"{what:64} {ratio(results[TWO_CYLINDERS]):7.2f} {ratio(results[TEN_CYLINDERS]):7.2f}")
+    print(f"\nwhat the machine gives {cores} one-thread processes of 1/{cores} of the study each, "
+          "all at once (the most -j could give):")
+    for what, key in (("quiet", "capacity"), (f"{cores} spinning", "capacity, spinning")):
+        print(f"  {what:62} {results[TWO_CYLINDERS][key]:7.2f} {results[TEN_CYLINDERS][key]:7.2f}")
+    print(f"load average after: {os.getloadavg()[0]:.1f}")
 
 
 if __name__ == "__main__":

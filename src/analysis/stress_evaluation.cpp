@@ -113,7 +113,19 @@ void evaluateStressEnds(CylinderSystem& system, SampledEnds& ends) {
       continue;
     }
     const CylinderForm<Real> form(system, i);
-    for (const int d : {0, 1, last - 1, last}) evaluatePoint(system, form, i, d);
+    if (system.solution.b[i] != 0) {
+      for (const int d : {0, 1, last - 1, last}) evaluatePoint(system, form, i, d);
+      continue;
+    }
+    // Without a 1/r² term (the core) q is the same zero at every point, r²
+    // being positive at all of them, and so is every stress, to the last bit.
+    evaluatePoint(system, form, i, 0);
+    StressTables& tables = system.stresses;
+    for (const int d : {1, last - 1, last}) {
+      tables.sigmar[i][d] = tables.sigmar[i][0];
+      tables.sigmah[i][d] = tables.sigmah[i][0];
+      tables.sigmaz[i][d] = tables.sigmaz[i][0];
+    }
   }
 }
 
