@@ -1,5 +1,6 @@
 #include "studytool/study_output.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -14,11 +15,6 @@ namespace {
 void appendField(std::string& out, std::string_view text) {
   out += ',';
   out += text;
-}
-
-void appendReal(std::string& out, Real value) {
-  out += ',';
-  if (!std::isnan(value)) appendShortestText(out, value);
 }
 
 // Replaces the whole of `from` inside `text`, everywhere.
@@ -68,20 +64,38 @@ void appendSummaryRow(std::string& out, const Study& study, std::size_t index, O
 void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system) {
   const std::string number = std::to_string(variant);
   const StressTables& tables = system.stresses;
+  // Room for every row at its longest (two numbers of at most two digits,
+  // four reals), written in place, then cut to what was written.
+  const std::size_t rowRoom = number.size() + 2 * 3 + 4 * (1 + shortestTextSize) + 1;
+  const std::size_t start = out.size();
+  out.resize(start + rowRoom * static_cast<std::size_t>(system.cylinderCount) *
+                         static_cast<std::size_t>(system.pointCount + 1));
+  char* at = out.data() + start;
+  const auto writeWhole = [&at](int n) {
+    if (n >= 10) *at++ = static_cast<char>('0' + n / 10);
+    *at++ = static_cast<char>('0' + n % 10);
+  };
+  const auto writeReal = [&at](const Real& value) {
+    *at++ = ',';
+    if (!std::isnan(value)) at = writeShortestText(at, value);
+  };
   for (int c = 1; c <= system.cylinderCount; ++c) {
     const auto i = static_cast<std::size_t>(c);
     for (int d = 0; d <= system.pointCount; ++d) {
       const auto p = static_cast<std::size_t>(d);
-      out += number;
-      appendField(out, std::to_string(c));
-      appendField(out, std::to_string(d));
-      appendReal(out, sampleRadiusMicrons(system, c, d));
-      appendReal(out, inMegapascals(tables.sigmar[i][p]));
-      appendReal(out, inMegapascals(tables.sigmah[i][p]));
-      appendReal(out, inMegapascals(tables.sigmaz[i][p]));
-      out += '\n';
+      at = std::copy(number.begin(), number.end(), at);
+      *at++ = ',';
+      writeWhole(c);
+      *at++ = ',';
+      writeWhole(d);
+      writeReal(sampleRadiusMicrons(system, c, d));
+      writeReal(inMegapascals(tables.sigmar[i][p]));
+      writeReal(inMegapascals(tables.sigmah[i][p]));
+      writeReal(inMegapascals(tables.sigmaz[i][p]));
+      *at++ = '\n';
     }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 NamedValue describe(std::string_view name) {
