@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -29,6 +30,7 @@
 #include "analysis/derived_quantities.h"
 #include "analysis/stress_evaluation.h"
 #include "model/material_store.h"
+#include "python/lock_handover.h"
 #include "study/answer_text.h"
 #include "study/goal_seek.h"
 #include "study/material_check.h"
@@ -58,6 +60,8 @@ static_assert(std::numeric_limits<long double>::digits == 64,
               "numpy.longdouble carries the analysis only where long double is the 80-bit type");
 
 using RealArray = py::array_t<long double, py::array::c_style>;
+
+constexpr std::size_t extendedBytes = 10;  // of the 80-bit type; the rest of its size is padding
 
 constexpr Outcome outcomesInOrder[] = {Outcome::complete, Outcome::singular,
                                        Outcome::divisionByZero, Outcome::overflow,
@@ -190,41 +194,114 @@ void fillProfiles(const coax::CylinderSystem& system, const ProfileTargets& out)
   }
 }
 
-// The base problem of a study solved: (outcome, r, sigma_r, sigma_theta,
-// sigma_z, quantities, why its first impossible material cannot exist or
-// None); an incomplete analysis gives arrays with no rows, no quantities and
-// None. The arrays are made before the lock is released and filled without
-// it, so that threads that solve at once hold it only to start and end.
-py::tuple solve(const Study& study) {
+// The package's Result and MaterialWarning, given once at import: solve()
+// makes its results without calling the class's __init__ and warns of a
+// material that cannot exist itself. Held for as long as solve can run.
+py::handle resultClass, materialWarning;
+
+// The names of a Result's fields and of the outcomes, made once and kept to
+// the interpreter's end.
+struct ResultNames {
+  PyObject* outcome = intern("outcome");
+  PyObject* profiles[4] = {intern("r_um"), intern("sigma_r_MPa"), intern("sigma_theta_MPa"),
+                           intern("sigma_z_MPa")};
+  PyObject* quantities = intern("quantities");
+  PyObject* quantityNames = intern("_quantity_names");
+  PyObject* quantityValues = intern("_quantity_values");
+  PyObject* outcomes[std::size(outcomesInOrder)];
+  PyObject* noArguments = PyTuple_New(0);
+
+  ResultNames() {
+    for (std::size_t code = 0; code < std::size(outcomesInOrder); ++code)
+      outcomes[code] = intern(std::string(coax::outcomeName(outcomesInOrder[code])).c_str());
+  }
+  static PyObject* intern(const char* text) { return PyUnicode_InternFromString(text); }
+};
+
+const ResultNames& resultNames() {
+  static const ResultNames* const names = new ResultNames;
+  return *names;
+}
+
+// A new Result, as its class's __new__ makes one, its fields set as its
+// __init__ sets them.
+class NewResult {
+ public:
+  NewResult()
+      : made_(py::reinterpret_steal<py::object>(
+            type()->tp_new(type(), resultNames().noArguments, nullptr))) {
+    if (!made_) throw py::error_already_set();
+  }
+
+  void set(PyObject* name, py::handle value) {
+    if (PyObject_GenericSetAttr(made_.ptr(), name, value.ptr()) != 0) throw py::error_already_set();
+  }
+
+  py::object made() && { return std::move(made_); }
+
+ private:
+  static PyTypeObject* type() { return reinterpret_cast<PyTypeObject*>(resultClass.ptr()); }
+  py::object made_;
+};
+
+// The base problem of a study solved, as a Result; a MaterialWarning, for
+// the caller of the package's solve, when a material cannot exist and the
+// analysis is complete. An incomplete analysis gives arrays with no rows and
+// no quantities. A complete one leaves its quantities as `names` and the
+// bytes of their values, for the package to make them a dict when they are
+// first asked for. Everything the result holds is made before the lock is
+// released and filled without it, so that threads that solve at once hold
+// it only to start and end.
+py::object solve(const Study& study, const py::tuple& names) {
+  const ResultNames& fields = resultNames();
   const int cylinders = coax::study::cylinderCountOf(study.base);
   const py::ssize_t points = study.base.points + 1;
   Profiles profiles(cylinders, points);
   const std::size_t count = quantityCount(columnsOf(study.base));
-  RealArray quantities(static_cast<py::ssize_t>(count));
+  if (static_cast<std::size_t>(names.size()) != count)
+    throw std::logic_error("the quantities are not those of quantityNames");
+  auto values = py::reinterpret_steal<py::bytes>(
+      PyBytes_FromStringAndSize(nullptr, static_cast<py::ssize_t>(count * sizeof(Real))));
+  if (!values) throw py::error_already_set();
   const ProfileTargets targets = targetsOf(profiles);
-  Real* const values = quantities.mutable_data();
+  char* const cells = PyBytes_AS_STRING(values.ptr());
   Outcome outcome;
   std::optional<std::string> impossible;
   {
-    py::gil_scoped_release released;
+    const coax::python::LockReleased released;
     const coax::study::SolvedProblem solved = coax::study::solveProblem(study.base);
     outcome = solved.outcome;
     if (outcome == Outcome::complete) {
       if (solved.quantities.size() != count)
         throw std::logic_error("the quantities are not those of quantityNames");
       fillProfiles(*solved.system, targets);
-      std::copy(solved.quantities.begin(), solved.quantities.end(), values);
+      // Each value's 80 bits in its cell, the padding 0: equal results have
+      // equal bytes.
+      std::fill(cells, cells + count * sizeof(Real), 0);
+      for (std::size_t k = 0; k < count; ++k) {
+        std::memcpy(cells + k * sizeof(Real), &solved.quantities[k], extendedBytes);
+      }
       impossible = coax::study::impossibleMaterial(study.base);
     }
   }
-  const py::str name(std::string(coax::outcomeName(outcome)));
+  NewResult result;
+  result.set(fields.outcome, fields.outcomes[outcomeCode(outcome)]);
   if (outcome != Outcome::complete) {
     const std::vector<py::ssize_t> shape{0, points};
-    return py::make_tuple(name, RealArray(shape), RealArray(shape), RealArray(shape),
-                          RealArray(shape), RealArray(0), py::none());
+    for (PyObject* const name : fields.profiles) result.set(name, RealArray(shape));
+    result.set(fields.quantities, py::dict());
+    return std::move(result).made();
   }
-  return py::make_tuple(name, profiles.radius, profiles.sigmaR, profiles.sigmaTheta,
-                        profiles.sigmaZ, quantities, impossible);
+  result.set(fields.profiles[0], profiles.radius);
+  result.set(fields.profiles[1], profiles.sigmaR);
+  result.set(fields.profiles[2], profiles.sigmaTheta);
+  result.set(fields.profiles[3], profiles.sigmaZ);
+  result.set(fields.quantityNames, names);
+  result.set(fields.quantityValues, values);
+  // At the package's solve, its caller's line: the frame above this call's.
+  if (impossible && PyErr_WarnEx(materialWarning.ptr(), impossible->c_str(), 2) != 0)
+    throw py::error_already_set();
+  return std::move(result).made();
 }
 
 std::string studySize(std::size_t variants, int cylinders) {
@@ -597,9 +674,17 @@ PYBIND11_MODULE(_core, module) {
              "StudyError at the first refusal.");
   module.def("read_study_file", &coax::study::readStudyFile, py::arg("path"),
              "The study in a study file; StudyError when it is refused.");
-  module.def("solve", &solve, py::arg("study"),
-             "The base problem of a study solved, with the GIL released, and why its first "
-             "impossible material cannot exist (None when all can).");
+  module.def(
+      "use_classes",
+      [](py::handle result, py::handle warning) {
+        resultClass = result.inc_ref();
+        materialWarning = warning.inc_ref();
+      },
+      py::arg("result"), py::arg("warning"),
+      "The package's Result, which solve makes, and MaterialWarning, of which it warns.");
+  module.def("solve", &solve, py::arg("study"), py::arg("names"),
+             "The base problem of a study solved, with the GIL released, as a Result whose "
+             "quantities are `names`; a MaterialWarning when a material cannot exist.");
   module.def("summarise", &summarise, py::arg("study"), py::arg("threads"),
              py::arg("quantities") = py::none(), py::arg("keys") = py::none(),
              "Every variant of a study on `threads` threads, with the GIL released, keeping "

@@ -639,6 +639,36 @@ class Result:
         return f"<Result complete: {cylinders} cylinders of {points} sample points>"
 
 
+class _Quantities:
+    """``Result.quantities`` of a result that ``solve`` made: the dict, made
+    when first asked for.
+
+    solve leaves a complete analysis's quantities as ``_quantity_names`` and
+    ``_quantity_values`` (the bytes of their values), so that a loop of solves
+    makes no dict of numpy scalars for the results it does not look into.
+    Once made, the dict is the result's own field, as ``Result(...)`` sets it.
+    """
+
+    def __get__(self, result: Any, owner: Any = None) -> dict:
+        if result is None:
+            raise AttributeError("type object 'Result' has no attribute 'quantities'")
+        fields = result.__dict__
+        try:
+            names, values = fields["_quantity_names"], fields["_quantity_values"]
+        except KeyError:
+            # Made meanwhile by another thread.
+            return fields["quantities"]
+        quantities = fields.setdefault(
+            "quantities", dict(zip(names, np.frombuffer(values, dtype=np.longdouble))))
+        fields.pop("_quantity_names", None)
+        fields.pop("_quantity_values", None)
+        return quantities
+
+
+setattr(Result, "quantities", _Quantities())
+_core.use_classes(Result, MaterialWarning)
+
+
 @functools.lru_cache(maxsize=None)
 def _quantity_names(cylinder_count: int, processed: bool = False, bore: bool = False) -> tuple:
     return tuple(_core.quantity_names(cylinder_count, processed, bore))
@@ -647,8 +677,8 @@ def _quantity_names(cylinder_count: int, processed: bool = False, bore: bool = F
 def solve(problem: Problem) -> Result:
     """Analyses one problem; the interpreter's other threads run meanwhile.
 
-    The lock is held only to make the arrays and to hand them over; they are
-    filled without it, so threads that each call ``solve`` run at once.
+    The lock is held only to make the result and to hand it over; its arrays
+    are filled without it, so threads that each call ``solve`` run at once.
 
     An analysis that does not complete (a singular system, or an arithmetic
     fault: division by zero, overflow, invalid operation) is an outcome, not
@@ -656,12 +686,7 @@ def solve(problem: Problem) -> Result:
     """
     if not isinstance(problem, Problem):
         raise Error(f"solve takes a Problem, not {type(problem).__name__}")
-    outcome, r_um, sigma_r, sigma_theta, sigma_z, values, impossible = _core.solve(problem._study)
-    _warn_of(impossible)
-    quantities = {}
-    if outcome == "complete":
-        quantities = dict(zip(problem._names, values))
-    return Result(outcome, r_um, sigma_r, sigma_theta, sigma_z, quantities)
+    return _core.solve(problem._study, problem._names)
 
 
 # ------------------------------------------------------------------ study --

@@ -1,0 +1,62 @@
+#include "python/lock_handover.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace coax::python {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A solving thread holds the lock between two analyses for a microsecond or
+// so, and eight of them keep it busy all the time on the default problem:
+// a thread may wait for several others. It spins for about the time that
+// waking a sleeping thread takes, then naps, then gives up.
+constexpr auto spinning = std::chrono::microseconds(50);
+constexpr auto napping = std::chrono::microseconds(20);
+constexpr auto waitingAtMost = std::chrono::milliseconds(1);
+
+// Whether a solving thread holds the lock, or is taking it, between two
+// analyses. Set only by a thread about to take the lock or holding it,
+// cleared by a thread that has released it: a hint about who has the lock,
+// never the lock itself.
+std::atomic<bool> lockBetween{false};
+
+bool claimed() {
+  return !lockBetween.load(std::memory_order_relaxed) &&
+         !lockBetween.exchange(true, std::memory_order_acquire);
+}
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+void waitForTurn() {
+  const Clock::time_point start = Clock::now();
+  while (!claimed()) {
+    const Clock::duration waited = Clock::now() - start;
+    if (waited > waitingAtMost) return;
+    if (waited < spinning) {
+      pause();
+    } else {
+      std::this_thread::sleep_for(napping);
+    }
+  }
+}
+
+}  // namespace
+
+LockReleased::LockReleased() : state_(PyEval_SaveThread()) {
+  lockBetween.store(false, std::memory_order_release);
+}
+
+LockReleased::~LockReleased() {
+  waitForTurn();
+  PyEval_RestoreThread(state_);
+  lockBetween.store(true, std::memory_order_relaxed);
+}
+
+}  // namespace coax::python
