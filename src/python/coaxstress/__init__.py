@@ -67,7 +67,7 @@ import numbers
 import os
 import warnings
 from dataclasses import dataclass
-from typing import Any, Optional, Union
+from typing import TYPE_CHECKING, Any, Optional, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -632,6 +632,12 @@ class Result:
     def complete(self) -> bool:
         return self.outcome == "complete"
 
+    if not TYPE_CHECKING:  # the fields are all a type checker may take
+        def __getattr__(self, name: str) -> Any:
+            if name != "quantities":
+                raise AttributeError(f"'Result' object has no attribute {name!r}")
+            return _made_quantities(self)
+
     def __repr__(self) -> str:
         if not self.complete:
             return f"<Result {self.outcome}>"
@@ -639,33 +645,28 @@ class Result:
         return f"<Result complete: {cylinders} cylinders of {points} sample points>"
 
 
-class _Quantities:
-    """``Result.quantities`` of a result that ``solve`` made: the dict, made
-    when first asked for.
+def _made_quantities(result: Result) -> dict:
+    """The quantities of a result that ``solve`` made, made a dict when first asked for.
 
     solve leaves a complete analysis's quantities as ``_quantity_names`` and
     ``_quantity_values`` (the bytes of their values), so that a loop of solves
     makes no dict of numpy scalars for the results it does not look into.
     Once made, the dict is the result's own field, as ``Result(...)`` sets it.
     """
-
-    def __get__(self, result: Any, owner: Any = None) -> dict:
-        if result is None:
-            raise AttributeError("type object 'Result' has no attribute 'quantities'")
-        fields = result.__dict__
-        try:
-            names, values = fields["_quantity_names"], fields["_quantity_values"]
-        except KeyError:
-            # Made meanwhile by another thread.
+    fields = result.__dict__
+    try:
+        names, values = fields["_quantity_names"], fields["_quantity_values"]
+    except KeyError:
+        if "quantities" in fields:  # made meanwhile by another thread
             return fields["quantities"]
-        quantities = fields.setdefault(
-            "quantities", dict(zip(names, np.frombuffer(values, dtype=np.longdouble))))
-        fields.pop("_quantity_names", None)
-        fields.pop("_quantity_values", None)
-        return quantities
+        raise AttributeError("'Result' object has no attribute 'quantities'") from None
+    quantities = fields.setdefault(
+        "quantities", dict(zip(names, np.frombuffer(values, dtype=np.longdouble))))
+    fields.pop("_quantity_names", None)
+    fields.pop("_quantity_values", None)
+    return quantities
 
 
-setattr(Result, "quantities", _Quantities())
 _core.use_classes(Result, MaterialWarning)
 
 
