@@ -12,7 +12,9 @@ using Clock = std::chrono::steady_clock;
 // A solving thread holds the lock between two analyses for a microsecond or
 // so, and eight of them keep it busy all the time on the default problem:
 // a thread may wait for several others. It spins for about the time that
-// waking a sleeping thread takes, then naps, then gives up.
+// waking a sleeping thread takes, yielding its core after the first few
+// microseconds, then naps, then gives up.
+constexpr auto pausing = std::chrono::microseconds(5);
 constexpr auto spinning = std::chrono::microseconds(50);
 constexpr auto napping = std::chrono::microseconds(20);
 constexpr auto waitingAtMost = std::chrono::milliseconds(1);
@@ -23,8 +25,16 @@ constexpr auto waitingAtMost = std::chrono::milliseconds(1);
 // never the lock itself.
 std::atomic<bool> lockBetween{false};
 
+// How many solving threads are asking the interpreter for the lock. One
+// that asked while another thread held it sleeps in the interpreter's queue,
+// and woken there it is always later than a spinning thread: the others let
+// it have the lock first, or it would wait for the interpreter's switch
+// interval while every thread that releases the lock wakes it in vain.
+std::atomic<int> asking{0};
+
 bool claimed() {
-  return !lockBetween.load(std::memory_order_relaxed) &&
+  return asking.load(std::memory_order_relaxed) == 0 &&
+         !lockBetween.load(std::memory_order_relaxed) &&
          !lockBetween.exchange(true, std::memory_order_acquire);
 }
 
@@ -39,8 +49,10 @@ void waitForTurn() {
   while (!claimed()) {
     const Clock::duration waited = Clock::now() - start;
     if (waited > waitingAtMost) return;
-    if (waited < spinning) {
+    if (waited < pausing) {
       pause();
+    } else if (waited < spinning) {
+      std::this_thread::yield();  // to the thread with the lock, should it share this core
     } else {
       std::this_thread::sleep_for(napping);
     }
@@ -55,7 +67,9 @@ LockReleased::LockReleased() : state_(PyEval_SaveThread()) {
 
 LockReleased::~LockReleased() {
   waitForTurn();
+  asking.fetch_add(1, std::memory_order_relaxed);
   PyEval_RestoreThread(state_);
+  asking.fetch_sub(1, std::memory_order_relaxed);
   lockBetween.store(true, std::memory_order_relaxed);
 }
 
