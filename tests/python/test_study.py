@@ -167,8 +167,13 @@ def test_solve_warns_of_a_material_that_cannot_exist_only_when_it_completes():
                         transverse_expansivity_per_MK="8.9")
     problem = cx.Problem(5, [cx.Cylinder("7", "SiC"), cx.Cylinder("20", stiff)])
     with pytest.warns(cx.MaterialWarning, match=r"^cylinder 2: .*\(1 - nu12 - 2 nu13\^2 Et/Ea is "
-                                                r"-0\.228, not above 0\)"):
+                                                r"-0\.228, not above 0\)") as caught:
         assert cx.solve(problem).complete
+    assert caught[0].filename == __file__
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(cx.MaterialWarning):
+            cx.solve(problem)
     # A zero modulus cannot exist either, but its analysis faults: the outcome
     # says so, and no warning is given.
     zero = cx.Material(**{**{k: "1" for k in ("axial_modulus_GPa", "transverse_modulus_GPa",

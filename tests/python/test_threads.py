@@ -1,11 +1,18 @@
 """Analyses run with the interpreter lock released: threads that solve and
-study at the same time get exactly what one thread gets alone; and problems
-and results travel to and from the processes of a pool."""
+study at the same time get exactly what one thread gets alone, and a thread
+that keeps the lock stops none of them; a result's quantities, made when
+first read, are one field however the result is read; and problems and
+results travel to and from the processes of a pool."""
 
+import copy
+import dataclasses
+import pickle
+import threading
 from concurrent.futures import ProcessPoolExecutor, ThreadPoolExecutor
 from multiprocessing import get_context
 
 import numpy as np
+import pytest
 
 import coaxstress as cx
 from coax_support import COATING, CONSTANT_KEYS, TEN_CYLINDERS, assert_same_reals
@@ -40,6 +47,95 @@ def test_threads_that_solve_at_once_get_what_one_thread_gets():
         assert a[0] == b[0]
         for x, y in zip(a[1:], b[1:]):
             assert_same_reals(y, x, f"problem {index}")
+
+
+def test_a_thread_that_solved_and_then_waits_keeps_no_other_from_the_lock():
+    # A thread that took the lock back from the solving threads' hand-over,
+    # and then waits without it for as long as another thread solves, never
+    # hands it over again: the other thread must get it all the same.
+    ten = TEN_CYLINDERS.problem()
+    waiting, finished = threading.Event(), threading.Event()
+    solved = []
+
+    def solve_then_wait():
+        for _ in range(50):
+            cx.solve(cx.Problem.default(5))
+        waiting.set()
+        finished.wait(120)
+
+    def solve_meanwhile():
+        while not waiting.is_set():
+            solved.append(cx.solve(ten).outcome)
+        solved.extend(cx.solve(ten).outcome for _ in range(20))
+        finished.set()
+
+    pool = [threading.Thread(target=solve_then_wait), threading.Thread(target=solve_meanwhile)]
+    for thread in pool:
+        thread.start()
+    for thread in pool:
+        thread.join(120)
+    assert not any(thread.is_alive() for thread in pool)
+    assert set(solved) == {"complete"} and len(solved) >= 20
+
+
+def test_a_threads_python_work_stops_no_thread_that_solves():
+    # This thread holds the lock in pure Python, giving it up only when the
+    # interpreter's switch interval makes it, while the others solve.
+    work = list(problems())[:40]
+    alone = [fields(cx.solve(p)) for p in work]
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        running = [pool.submit(lambda p=p: fields(cx.solve(p))) for p in work]
+        while not all(future.done() for future in running):
+            sum(range(10000))
+        together = [future.result() for future in running]
+    for a, b in zip(alone, together):
+        for x, y in zip(a[1:], b[1:]):
+            assert_same_reals(y, x)
+
+
+def test_the_quantities_are_one_field_however_a_result_is_read():
+    problem = TEN_CYLINDERS.problem()
+    first = cx.solve(problem).quantities
+    assert len(first) == 139 and {type(v) for v in first.values()} == {np.longdouble}
+
+    def matched(result):
+        match result:
+            case cx.Result(outcome, _, _, _, _, quantities):
+                assert outcome == "complete"
+                return quantities
+
+    ways = [lambda r: r.quantities, lambda r: getattr(r, "quantities"), matched,
+            lambda r: copy.copy(r).quantities, lambda r: copy.deepcopy(r).quantities,
+            lambda r: pickle.loads(pickle.dumps(r)).quantities,
+            lambda r: dataclasses.replace(r).quantities,
+            lambda r: dataclasses.asdict(r)["quantities"]]
+    for way in ways:
+        quantities = way(cx.solve(problem))
+        assert type(quantities) is dict and list(quantities) == list(first)
+        assert_same_reals(list(quantities.values()), list(first.values()))
+    result = cx.solve(problem)
+    assert result.quantities is result.quantities
+    assert list(vars(result)) == [field.name for field in dataclasses.fields(cx.Result)]
+    made = cx.Result("complete", result.r_um, result.r_um, result.r_um, result.r_um, {"x": 1})
+    assert made.quantities == {"x": 1}
+    with pytest.raises(AttributeError, match="'Result' object has no attribute 'quantity'"):
+        result.quantity
+    assert not hasattr(cx.Result, "quantities")
+
+
+def test_threads_that_first_read_a_results_quantities_at_once_get_one_dict():
+    problem = TEN_CYLINDERS.problem()
+    with ThreadPoolExecutor(max_workers=8) as pool:
+        for _ in range(20):
+            result = cx.solve(problem)
+            start = threading.Barrier(8)
+
+            def read(_):
+                start.wait()
+                return result.quantities
+
+            read_by = list(pool.map(read, range(8)))
+            assert all(quantities is read_by[0] for quantities in read_by)
 
 
 def test_studies_that_run_at_once_get_what_one_study_gets():
