@@ -14,7 +14,9 @@ Then Python threads that each loop over solve(), 1 and 8 of them, on the
 default problem (10 points, cooled by 1000 K) and on the ten cylinders of
 examples/ten_cylinders.txt: the solves per second of 8 threads against one
 (the targets: at least 3x and 5x), beside study() on 1 and 8 threads for the
-same problems, what the machine gives the analysis on 8 threads.
+same problems, what the machine gives the analysis on 8 threads; then the
+same loops reading each result's quantities, which solve() makes only when
+they are first read. The load average is printed before and after.
 
 Not a test: run it by hand on a quiet machine.
 
@@ -101,14 +103,19 @@ def ten_cylinders():
                       temperature_change_K=-500, radial_stress_MPa=-50)
 
 
-def threads_solving(problem, threads, calls):
-    """`threads` Python threads, each solving `problem` `calls` times."""
+def threads_solving(problem, threads, calls, read=False):
+    """`threads` Python threads, each solving `problem` `calls` times (and
+    reading each result's quantities, which are made when first read)."""
     start_line = threading.Barrier(threads + 1)
 
     def loop():
         start_line.wait()
-        for _ in range(calls):
-            cx.solve(problem)
+        if read:
+            for _ in range(calls):
+                cx.solve(problem).quantities
+        else:
+            for _ in range(calls):
+                cx.solve(problem)
 
     pool = [threading.Thread(target=loop) for _ in range(threads)]
     for thread in pool:
@@ -130,8 +137,10 @@ def study_of(problem, threads, variants):
 
 
 def thread_scaling(repetitions, seconds):
-    """Per problem: solves per second on 1 and 8 threads, and their ratio."""
-    print(f"\n{'solve() on Python threads':42} {'1 thread /s':>12} {'8 threads /s':>13} "
+    """Per problem: solves per second on 1 and 8 threads, and their ratio;
+    then the same with each result's quantities read."""
+    print(f"\nload average before: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
+    print(f"{'solve() on Python threads':42} {'1 thread /s':>12} {'8 threads /s':>13} "
           f"{'ratio':>6} {'target':>7} {'study() ratio':>14}")
     for name, problem, target in (("default problem", cx.Problem.default(
             10, temperature_change_K=-1000), 3), ("ten cylinders", ten_cylinders(), 5)):
@@ -143,6 +152,10 @@ def thread_scaling(repetitions, seconds):
         study_eight = median_rate(lambda: study_of(problem, 8, 8 * calls), repetitions)
         print(f"{name:42} {one:12.0f} {eight:13.0f} {eight / one:5.2f}x {target:6}x "
               f"{study_eight / study_one:13.2f}x")
+        one = median_rate(lambda: threads_solving(problem, 1, calls, read=True), repetitions)
+        eight = median_rate(lambda: threads_solving(problem, 8, calls, read=True), repetitions)
+        print(f"{'  ... and its quantities read':42} {one:12.0f} {eight:13.0f} {eight / one:5.2f}x")
+    print(f"load average after: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
 
 
 def main():

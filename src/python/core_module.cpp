@@ -304,6 +304,35 @@ py::object solve(const Study& study, const py::tuple& names) {
   return std::move(result).made();
 }
 
+// solve() called straight from the interpreter, without the argument tuple
+// and the overload search of a bound function, which cost a thread that
+// loops over solve() a good part of its time with the lock: (study, names).
+PyObject* solveCall(PyObject*, PyObject* const* arguments, Py_ssize_t count) {
+  try {
+    if (count != 2 || !py::isinstance<Study>(arguments[0]) || !PyTuple_Check(arguments[1]))
+      throw py::type_error("solve(study, names): a Study and a tuple of quantity names");
+    return solve(py::cast<const Study&>(py::handle(arguments[0])),
+                 py::reinterpret_borrow<py::tuple>(arguments[1]))
+        .release()
+        .ptr();
+  } catch (py::error_already_set& error) {
+    error.restore();
+  } catch (const py::builtin_exception& error) {
+    error.set_error();
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (const std::exception& error) {
+    PyErr_SetString(PyExc_RuntimeError, error.what());
+  }
+  return nullptr;
+}
+
+PyMethodDef solveDefinition = {
+    "solve", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&solveCall)), METH_FASTCALL,
+    "solve($module, study, names, /)\n--\n\n"
+    "The base problem of a study solved, with the GIL released, as a Result whose quantities "
+    "are `names`; a MaterialWarning when a material cannot exist."};
+
 std::string studySize(std::size_t variants, int cylinders) {
   return "a study of " + std::to_string(variants) + (variants == 1 ? " variant" : " variants") +
          " of " + std::to_string(cylinders) + " cylinders";
@@ -682,9 +711,8 @@ PYBIND11_MODULE(_core, module) {
       },
       py::arg("result"), py::arg("warning"),
       "The package's Result, which solve makes, and MaterialWarning, of which it warns.");
-  module.def("solve", &solve, py::arg("study"), py::arg("names"),
-             "The base problem of a study solved, with the GIL released, as a Result whose "
-             "quantities are `names`; a MaterialWarning when a material cannot exist.");
+  module.attr("solve") = py::reinterpret_steal<py::object>(
+      PyCFunction_NewEx(&solveDefinition, module.ptr(), module.attr("__name__").ptr()));
   module.def("summarise", &summarise, py::arg("study"), py::arg("threads"),
              py::arg("quantities") = py::none(), py::arg("keys") = py::none(),
              "Every variant of a study on `threads` threads, with the GIL released, keeping "
