@@ -10,12 +10,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A solving thread holds the lock between two analyses for a microsecond or
-// so, and eight of them keep it busy all the time on the default problem:
-// a thread may wait for several others. It spins for about the time that
-// waking a sleeping thread takes, yielding its core after the first few
-// microseconds, then naps, then gives up.
+// so, several when it reads the result, and eight of them keep it busy all
+// the time on the default problem: a thread may wait for several others. It
+// spins, yielding its core after the first few microseconds, for as long as
+// seven others may hold the lock in turn (a nap lasts some tens of
+// microseconds more than asked, which would leave the lock unused), then
+// naps, then gives up.
 constexpr auto pausing = std::chrono::microseconds(5);
-constexpr auto spinning = std::chrono::microseconds(50);
+constexpr auto spinning = std::chrono::microseconds(200);
 constexpr auto napping = std::chrono::microseconds(20);
 constexpr auto waitingAtMost = std::chrono::milliseconds(1);
 
