@@ -1,7 +1,11 @@
 #include "analysis/orthotropic_analysis.h"
 
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "analysis/checked_real.h"
 #include "analysis/layer_constants.h"
@@ -154,9 +158,108 @@ Real valueAt(const LinearTerms& terms, const Number& a, const Number& b, const N
                  Number(terms.constant));
 }
 
+// The bases of one orthotropic cylinder's sample points (the axis left
+// out) without their free strains' terms, kept on each thread for the layer
+// and the points they were worked out for: a study whose fastest keys are
+// its loads works them out once a geometry, the expensive part of every
+// point (two exponentials and a logarithm).
+struct KeptShapes {
+  OrthotropicLayer layer;
+  Real inner = 0, outer = 0;
+  int pointCount = -1;
+  std::vector<BasisShape> points;
+};
+
+bool sameBits(const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; }
+
+bool sameShapes(const KeptShapes& kept, const OrthotropicLayer& layer, Real inner, Real outer,
+                int pointCount) {
+  const OrthotropicStiffness &x = kept.layer.c, &y = layer.c;
+  return kept.pointCount == pointCount && sameBits(kept.inner, inner) &&
+         sameBits(kept.outer, outer) && sameBits(kept.layer.reference, layer.reference) &&
+         sameBits(kept.layer.lambda, layer.lambda) &&
+         sameBits(kept.layer.lambdaLessOne, layer.lambdaLessOne) && sameBits(x.crr, y.crr) &&
+         sameBits(x.crt, y.crt) && sameBits(x.crz, y.crz) && sameBits(x.ctt, y.ctt) &&
+         sameBits(x.ctz, y.ctz) && sameBits(x.czz, y.czz);
+}
+
+constexpr int faultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+
+// The shapes of every point from `first` on, provided working them out
+// raised no fault: a point taken from them then leaves out only operations
+// that raise none, so the analysis's faults stay its own. The flags are
+// given back as they were, whatever the shapes raised; with a fault that
+// traps nothing is kept, since the shapes' own operations are no part of
+// the analysis.
+bool keepShapes(KeptShapes& kept, const OrthotropicLayer& layer, Real inner, Real outer,
+                int pointCount, int first) {
+  kept.pointCount = -1;
+  if ((fegetexcept() & faultFlags) != 0) return false;
+  fexcept_t before;
+  fegetexceptflag(&before, faultFlags);
+  feclearexcept(faultFlags);
+  const Real step = (outer - inner) / static_cast<Real>(pointCount);
+  kept.points.resize(slot(pointCount + 1));
+  for (int d = first; d <= pointCount; ++d) {
+    kept.points[slot(d)] = basisShapeAt(layer, static_cast<Real>(d) * step + inner);
+  }
+  const bool clean = fetestexcept(faultFlags) == 0;
+  fesetexceptflag(&before, faultFlags);
+  if (!clean) return false;
+  kept.layer = layer;
+  kept.inner = inner;
+  kept.outer = outer;
+  kept.pointCount = pointCount;
+  return true;
+}
+
+thread_local std::array<KeptShapes, cylinderSlots + 1> keptShapes;
+
+// Cylinder i's shapes, kept or worked out now; null where they cannot be kept.
+const KeptShapes* shapesOf(const CylinderSystem& system, int i, const OrthotropicLayer& layer) {
+  const Real inner = system.outerRadius[slot(i - 1)], outer = system.outerRadius[slot(i)];
+  KeptShapes& kept = keptShapes[slot(i)];
+  if (sameShapes(kept, layer, inner, outer, system.pointCount)) return &kept;
+  const int first = inner == 0.0L ? 1 : 0;
+  return keepShapes(kept, layer, inner, outer, system.pointCount, first) ? &kept : nullptr;
+}
+
+// In Real, an orthotropic cylinder's points from its kept shapes: every
+// value as basisAt gives it.
+bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
+  const KeptShapes* kept = shapesOf(system, i, layer.layer);
+  if (!kept) return false;
+  const Real a = system.solution.a[slot(i)];
+  const Real b = system.solution.b[slot(i)];
+  const Real strain = system.solution.axialStrain;
+  const Real step = (layer.outer - layer.inner) / static_cast<Real>(system.pointCount);
+  StressTables& tables = system.stresses;
+  for (int d = 0; d <= system.pointCount; ++d) {
+    const Real rho = static_cast<Real>(d) * step + layer.inner;
+    Real& radial = tables.sigmar[slot(i)][slot(d)];
+    Real& hoop = tables.sigmah[slot(i)][slot(d)];
+    Real& axial = tables.sigmaz[slot(i)][slot(d)];
+    if (rho == 0.0L) {
+      const LayerStresses centre = centreStresses<Real>(layer.layer, a, strain);
+      radial = centre.radial;
+      hoop = centre.hoop;
+      axial = centre.axial;
+      continue;
+    }
+    const LayerBasis basis = basisWithFreeTerms(layer.layer, rho, kept->points[slot(d)]);
+    radial = valueAt(basis.radialStress, a, b, strain);
+    hoop = valueAt(basis.hoopStress, a, b, strain);
+    axial = valueAt(basis.axialStress, a, b, strain);
+  }
+  return true;
+}
+
 template <typename Number>
 void evaluateCylinder(CylinderSystem& system, int i) {
   const Cylinder<Number> layer(system, i);
+  if constexpr (std::is_same_v<Number, Real>) {
+    if (layer.orthotropic && evaluateKept(system, i, layer)) return;
+  }
   const Number a = system.solution.a[slot(i)];
   const Number b = system.solution.b[slot(i)];
   const Number strain = system.solution.axialStrain;
@@ -215,11 +318,72 @@ OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k) {
   return orthotropicLayer<Number>(orthotropicStiffness<Number>(cylinder.material), free, reference);
 }
 
+namespace {
+
+// The elimination of the last matrix this thread solved without a fault,
+// with that matrix: the matrix of orthotropic cylinders depends on their
+// geometry and stiffnesses alone, the loads and free strains being in the
+// right-hand side, so a study whose fastest keys are loads meets it again.
+struct KeptSolve {
+  bool valid = false;
+  Integer equationCount = 0;
+  decltype(EquationSystem::coefficientMatrix) matrix{};
+  KeptElimination elimination;
+};
+
+thread_local KeptSolve keptSolve;
+
+bool sameMatrix(const EquationSystem& equations, const KeptSolve& kept) {
+  const int n = equations.equationCount;
+  if (!kept.valid || kept.equationCount != n) return false;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      if (!sameBits(kept.matrix[slot(i)][slot(j)], equations.coefficientMatrix[slot(i)][slot(j)])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// eliminateEquations<Real>, by the kept elimination where the matrix is
+// the kept one: the same column, bit for bit (solveKept), and the faults
+// the same, since what it leaves out raised none for that matrix. An
+// elimination is kept only when no fault had been raised before it nor by
+// it, so that none is known to have been.
+bool eliminateKeeping(CylinderSystem& system) {
+  if (sameMatrix(system.equations, keptSolve)) {
+    solveKept(system, keptSolve.elimination);
+    return true;
+  }
+  keptSolve.valid = false;
+  const bool cleanBefore = std::fetestexcept(faultFlags) == 0;
+  ExtraColumns none;
+  if (!solveEquations(system, none, keptSolve.elimination)) return false;
+  if (cleanBefore && std::fetestexcept(faultFlags) == 0) {
+    keptSolve.matrix = system.equations.coefficientMatrix;
+    keptSolve.equationCount = system.equations.equationCount;
+    keptSolve.valid = true;
+  }
+  return true;
+}
+
+template <typename Number>
+bool eliminateOrthotropic(CylinderSystem& system) {
+  if constexpr (std::is_same_v<Number, Real>) {
+    return eliminateKeeping(system);
+  } else {
+    return eliminateEquations<Number>(system);
+  }
+}
+
+}  // namespace
+
 template <typename Number>
 bool analyseOrthotropic(CylinderSystem& system, bool withStresses) {
   const Layout layout{system.cylinderCount, system.outerRadius[0] != 0};
   assemble<Number>(system, layout);
-  if (!eliminateEquations<Number>(system)) return false;
+  if (!eliminateOrthotropic<Number>(system)) return false;
   unpackProcessed(system, layout);
   if (withStresses) {
     for (int i = 1; i <= layout.n; ++i) evaluateCylinder<Number>(system, i);

@@ -184,6 +184,56 @@ LayerBasis basisAt(const OrthotropicLayer& layer, Real radius) {
 
 namespace {
 
+// The factor of the free strains' terms, G's share of them: (freeHoop -
+// freeRadial) / (C_rr (lambda + 1)), as basisAt forms it.
+Real freeFactor(const OrthotropicLayer& layer) {
+  const Real per = 1.0L / (layer.c.crr * (layer.lambda + 1.0L));
+  return (layer.freeHoop - layer.freeRadial) * per;
+}
+
+Real freeConstant(Real cr, Real ct, Real free, Real radial, Real hoop) {
+  return (cr * radial + ct * hoop) - free;
+}
+
+}  // namespace
+
+// The operations of basisAt<Real> less those of the free strains.
+BasisShape basisShapeAt(const OrthotropicLayer& layer, Real r) {
+  const OrthotropicStiffness& c = layer.c;
+  const Real rho = layer.reference, lambda = layer.lambda, d = layer.lambdaLessOne;
+  const Real t = std::log1p((r - rho) / rho);
+  const Real grown = std::expm1(d * t);
+  const Real e = d == 0.0L ? t : grown / d;
+  const Real p = grown + 1.0L;
+  const Real q = std::exp(-(lambda + 1.0L) * t) / (rho * rho);
+  const Real per = 1.0L / (c.crr * (lambda + 1.0L));
+  const Real gStrain = (c.crz - c.ctz) * per;
+  const Real radialShape = lambda * e + 1.0L;
+  const StrainTerms<Real> hoop{p, q, -gStrain * e, 0.0L};
+  const StrainTerms<Real> radial{lambda * p, -lambda * q, -gStrain * radialShape, 0.0L};
+  BasisShape shape{{}, e, radialShape};
+  LayerBasis& basis = shape.basis;
+  basis.displacement = LinearTerms{r * hoop.a, r * hoop.b, r * hoop.strain, 0.0L};
+  basis.radialStress = stressTerms(c.crr, c.crt, c.crz, 0.0L, radial, hoop);
+  basis.hoopStress = stressTerms(c.crt, c.ctt, c.ctz, 0.0L, radial, hoop);
+  basis.axialStress = stressTerms(c.crz, c.ctz, c.czz, 0.0L, radial, hoop);
+  return shape;
+}
+
+LayerBasis basisWithFreeTerms(const OrthotropicLayer& layer, Real r, const BasisShape& shape) {
+  const OrthotropicStiffness& c = layer.c;
+  const Real gFree = freeFactor(layer);
+  const Real hoop = -gFree * shape.hoopShape, radial = -gFree * shape.radialShape;
+  LayerBasis basis = shape.basis;
+  basis.displacement.constant = r * hoop;
+  basis.radialStress.constant = freeConstant(c.crr, c.crt, layer.freeRadial, radial, hoop);
+  basis.hoopStress.constant = freeConstant(c.crt, c.ctt, layer.freeHoop, radial, hoop);
+  basis.axialStress.constant = freeConstant(c.crz, c.ctz, layer.freeAxial, radial, hoop);
+  return basis;
+}
+
+namespace {
+
 // x^(lambda+1) and the particular part's antiderivative x^2 (2 E - 1) at
 // one radius; both vanish at the axis for lambda > 0.
 template <typename Number>

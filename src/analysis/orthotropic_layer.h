@@ -90,6 +90,20 @@ struct LayerBasis {
 template <typename Number = Real>
 LayerBasis basisAt(const OrthotropicLayer& layer, Real r);
 
+// basisAt in two parts, for a caller that keeps what depends on the
+// stiffnesses, the reference radius and r alone while the free strains
+// change: the basis without its constants (left 0), and the two factors
+// of the free strains' terms (the hoop and the radial strain's shapes).
+// basisWithFreeTerms(layer, r, basisShapeAt(layer, r)) is basisAt(layer, r)
+// bit for bit; basisAt itself keeps its own order of operations, which the
+// checked arithmetic's first fault follows.
+struct BasisShape {
+  LayerBasis basis;
+  Real hoopShape = 0, radialShape = 0;
+};
+BasisShape basisShapeAt(const OrthotropicLayer& layer, Real r);
+LayerBasis basisWithFreeTerms(const OrthotropicLayer& layer, Real r, const BasisShape& shape);
+
 // The axial force of the layer between two radii (the inner one 0 for a
 // solid core, which has no b), divided by 2 pi: the integral of
 // sigma_z r dr, worked out in closed form with the same care at lambda = 1.

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/checked_real.h"
+#include "analysis/derived_quantities.h"
 #include "analysis/processed_quantities.h"
 #include "analysis/processing.h"
 #include "analysis/stress_evaluation.h"
@@ -209,6 +211,96 @@ TEST(OrthotropicAnalysis, RandomSystemsAgreeWithTheFiftyDigitSolution) {
           << "trial " << trial;
     }
   }
+}
+
+// The same cylinders under other loads: temperatures, misfits, the outer
+// and axial stresses or strain and the pressure drawn again.
+Problem withOtherLoads(Problem p, Random& random) {
+  const Real change = random.uniform(-1200, 300);
+  for (Layer& layer : p.layers) {
+    layer.temperatureChange = change + random.uniform(-100, 100);
+    layer.misfitRadial = random.uniform(-2e-3L, 2e-3L);
+    layer.misfitHoop = random.coin() ? layer.misfitRadial : random.uniform(-2e-3L, 2e-3L);
+    layer.misfitAxial = random.uniform(-1e-3L, 1e-3L);
+  }
+  if (p.bore != 0) p.pressure = random.uniform(-100, 500) * 1e6L;
+  p.outerStress = random.uniform(-300, 300) * 1e6L;
+  if (p.axialStrain) {
+    p.axialStrain = random.uniform(-3e-3L, 3e-3L);
+  } else {
+    p.axialStress = random.uniform(-500, 500) * 1e6L;
+  }
+  return p;
+}
+
+bool sameBits(Real x, Real y) { return std::memcmp(&x, &y, 10) == 0; }
+
+// The analysis in checked arithmetic, which works every point out afresh:
+// its outcome (complete without a fault) and its model.
+std::pair<Outcome, std::unique_ptr<CylinderSystem>> checkedAnalysis(const CylinderSystem& inputs) {
+  auto system = std::make_unique<CylinderSystem>(inputs);
+  auto steps = [&] { analyseOrthotropic<CheckedReal>(*system, true); };
+  return {firstFaultIn(steps).value_or(Outcome::complete), std::move(system)};
+}
+
+// An orthotropic cylinder's sample points keep what depends on its
+// geometry and stiffnesses from one analysis to the next of the same
+// cylinders; every stress at every point, the solution and every quantity
+// of the summary are those of the points worked out afresh, bit for bit:
+// random systems with lambda below, above and at 1 (nine constants of a
+// six-constant material with unequal expansivities, an r ln r term), with a
+// solid core and with a bore, each under several loads at several point
+// counts, and an overflowing load after clean ones ending in the same fault.
+TEST(OrthotropicAnalysis, KeptPointShapesGiveEveryValueOfPointsWorkedOutAfresh) {
+  Random random(1807);
+  int checkedSystems = 0;
+  for (int trial = 0; trial < 60; ++trial) {
+    Problem problem = random.problem();
+    for (Layer& layer : problem.layers) {
+      if (!layer.nine && random.coin()) {
+        layer.nine = orthotropicOf(layer.six);
+        layer.nine->hoopExpansivity = random.uniform(-2, 20) * 1e-6L;
+      }
+    }
+    const int points = static_cast<int>(random.uniform(4, 31.999L));
+    for (int variant = 0; variant < 4; ++variant) {
+      problem = withOtherLoads(problem, random);
+      const auto system = analysed(problem, points);
+      if (!anyOrthotropic(*system)) break;
+      const auto [outcome, fresh] = checkedAnalysis(*system);
+      ASSERT_EQ(outcome, Outcome::complete) << "trial " << trial;
+      const std::string where =
+          "trial " + std::to_string(trial) + ", variant " + std::to_string(variant);
+      for (int i = 1; i <= system->cylinderCount; ++i) {
+        EXPECT_TRUE(sameBits(system->solution.a[i], fresh->solution.a[i])) << where;
+        EXPECT_TRUE(sameBits(system->solution.b[i], fresh->solution.b[i])) << where;
+        for (int d = 0; d <= points; ++d) {
+          EXPECT_TRUE(sameBits(system->stresses.sigmar[i][d], fresh->stresses.sigmar[i][d]) &&
+                      sameBits(system->stresses.sigmah[i][d], fresh->stresses.sigmah[i][d]) &&
+                      sameBits(system->stresses.sigmaz[i][d], fresh->stresses.sigmaz[i][d]))
+              << where << ", cylinder " << i << ", point " << d;
+        }
+      }
+      const std::vector<Real> summary = derivedQuantities(*system);
+      const std::vector<Real> freshSummary = derivedQuantities(*fresh);
+      ASSERT_EQ(summary.size(), freshSummary.size());
+      for (std::size_t q = 0; q < summary.size(); ++q) {
+        EXPECT_TRUE(sameBits(summary[q], freshSummary[q])) << where << ", quantity " << q;
+      }
+      ++checkedSystems;
+    }
+    const auto clean = analysed(withOtherLoads(problem, random), points);
+    auto overflowing = std::make_unique<CylinderSystem>(*clean);
+    for (int k = 1; k <= overflowing->cylinderCount; ++k) {
+      OrthotropicCylinder& cylinder = overflowing->processing.orthotropic[k];
+      cylinder.radialFreeStrain = cylinder.hoopFreeStrain = 1e4930L;
+    }
+    if (!anyOrthotropic(*overflowing)) continue;
+    const Outcome kept = analyse(*overflowing).outcome;
+    EXPECT_NE(kept, Outcome::complete) << "trial " << trial;
+    EXPECT_EQ(kept, checkedAnalysis(*overflowing).first) << "trial " << trial;
+  }
+  EXPECT_GE(checkedSystems, 100);
 }
 
 // Nine constants with radial = hoop are the six-constant material: every
