@@ -21,11 +21,55 @@ std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
 using Layout = ProcessedLayout;
 
+// Only the significant bytes of an extended value, where they lie.
+bool sameBits(const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; }
+
+bool sameLayer(const OrthotropicLayer& x, const OrthotropicLayer& y) {
+  const OrthotropicStiffness &c = x.c, &d = y.c;
+  return sameBits(x.reference, y.reference) && sameBits(x.lambda, y.lambda) &&
+         sameBits(x.lambdaLessOne, y.lambdaLessOne) && sameBits(c.crr, d.crr) &&
+         sameBits(c.crt, d.crt) && sameBits(c.crz, d.crz) && sameBits(c.ctt, d.ctt) &&
+         sameBits(c.ctz, d.ctz) && sameBits(c.czz, d.czz);
+}
+
+constexpr int faultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+
+// The axial force terms of one cylinder, kept on each thread with the layer
+// (free strains included) and the radii they were worked out for: the
+// assembly's row and the summary's mean axial stress take the same ones, and
+// so does the next problem whose cylinder is the same under the same free
+// strains. They are kept only when working them out raised no fault and none
+// had been raised before, so a problem that takes them leaves out no fault.
+struct KeptForce {
+  bool valid = false;
+  OrthotropicLayer layer;
+  Real inner = 0, outer = 0;
+  LinearTerms terms;
+};
+
+thread_local std::array<KeptForce, cylinderSlots + 1> keptForces;
+
+LinearTerms axialForceOf(const OrthotropicLayer& layer, Real inner, Real outer, int k) {
+  KeptForce& kept = keptForces[slot(k)];
+  if (kept.valid && sameBits(kept.inner, inner) && sameBits(kept.outer, outer) &&
+      sameLayer(kept.layer, layer) && sameBits(kept.layer.freeRadial, layer.freeRadial) &&
+      sameBits(kept.layer.freeHoop, layer.freeHoop) &&
+      sameBits(kept.layer.freeAxial, layer.freeAxial)) {
+    return kept.terms;
+  }
+  kept.valid = false;
+  const bool cleanBefore = std::fetestexcept(faultFlags) == 0;
+  const LinearTerms terms = axialForceTerms(layer, inner, outer);
+  if (cleanBefore && std::fetestexcept(faultFlags) == 0) kept = {true, layer, inner, outer, terms};
+  return terms;
+}
+
 // One cylinder's terms at a radius, whichever its form.
 template <typename Number>
 struct Cylinder {
   Cylinder(const CylinderSystem& system, int k)
       : orthotropic(system.processing.orthotropic[slot(k)].active),
+        index(k),
         inner(system.outerRadius[slot(k - 1)]),
         outer(system.outerRadius[slot(k)]) {
     if (orthotropic) {
@@ -55,7 +99,12 @@ struct Cylinder {
   // Twice the integral of sigma_z r dr across the wall.
   LinearTerms axialForce() const {
     if (orthotropic) {
-      const LinearTerms f = axialForceTerms<Number>(layer, inner, outer);
+      LinearTerms f;
+      if constexpr (std::is_same_v<Number, Real>) {
+        f = axialForceOf(layer, inner, outer, index);
+      } else {
+        f = axialForceTerms<Number>(layer, inner, outer);
+      }
       return LinearTerms{valueOf(2.0L * Number(f.a)), valueOf(2.0L * Number(f.b)),
                          valueOf(2.0L * Number(f.strain)), valueOf(2.0L * Number(f.constant))};
     }
@@ -67,6 +116,7 @@ struct Cylinder {
   }
 
   bool orthotropic;
+  int index;
   Real inner, outer;
   OrthotropicLayer layer;
   LayerConstants c;
@@ -170,20 +220,11 @@ struct KeptShapes {
   std::vector<BasisShape> points;
 };
 
-bool sameBits(const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; }
-
 bool sameShapes(const KeptShapes& kept, const OrthotropicLayer& layer, Real inner, Real outer,
                 int pointCount) {
-  const OrthotropicStiffness &x = kept.layer.c, &y = layer.c;
   return kept.pointCount == pointCount && sameBits(kept.inner, inner) &&
-         sameBits(kept.outer, outer) && sameBits(kept.layer.reference, layer.reference) &&
-         sameBits(kept.layer.lambda, layer.lambda) &&
-         sameBits(kept.layer.lambdaLessOne, layer.lambdaLessOne) && sameBits(x.crr, y.crr) &&
-         sameBits(x.crt, y.crt) && sameBits(x.crz, y.crz) && sameBits(x.ctt, y.ctt) &&
-         sameBits(x.ctz, y.ctz) && sameBits(x.czz, y.czz);
+         sameBits(kept.outer, outer) && sameLayer(kept.layer, layer);
 }
-
-constexpr int faultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 
 // The shapes of every point from `first` on, provided working them out
 // raised no fault: a point taken from them then leaves out only operations
@@ -402,7 +443,7 @@ Real orthotropicAxialForce(const CylinderSystem& solved, int k) {
   const DisplacementSolution& s = solved.solution;
   const OrthotropicLayer layer = orthotropicLayerOf<Real>(solved, k);
   const LinearTerms f =
-      axialForceTerms(layer, solved.outerRadius[slot(k - 1)], solved.outerRadius[slot(k)]);
+      axialForceOf(layer, solved.outerRadius[slot(k - 1)], solved.outerRadius[slot(k)], k);
   return 2 * f.at(s.a[slot(k)], s.b[slot(k)], s.axialStrain);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/checked_real.h"
@@ -245,7 +246,8 @@ std::pair<Outcome, std::unique_ptr<CylinderSystem>> checkedAnalysis(const Cylind
 
 // An orthotropic cylinder's sample points keep what depends on its
 // geometry and stiffnesses from one analysis to the next of the same
-// cylinders; every stress at every point, the solution and every quantity
+// cylinders, and so do its matrix's elimination and its axial force terms;
+// every stress at every point, the solution and every quantity
 // of the summary are those of the points worked out afresh, bit for bit:
 // random systems with lambda below, above and at 1 (nine constants of a
 // six-constant material with unequal expansivities, an r ln r term), with a
@@ -282,7 +284,9 @@ TEST(OrthotropicAnalysis, KeptPointShapesGiveEveryValueOfPointsWorkedOutAfresh) 
         }
       }
       const std::vector<Real> summary = derivedQuantities(*system);
-      const std::vector<Real> freshSummary = derivedQuantities(*fresh);
+      // On a thread of its own, which has kept nothing.
+      std::vector<Real> freshSummary;
+      std::thread([&] { freshSummary = derivedQuantities(*fresh); }).join();
       ASSERT_EQ(summary.size(), freshSummary.size());
       for (std::size_t q = 0; q < summary.size(); ++q) {
         EXPECT_TRUE(sameBits(summary[q], freshSummary[q])) << where << ", quantity " << q;
