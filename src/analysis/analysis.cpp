@@ -8,7 +8,9 @@
 #include "analysis/fault_flags.h"
 #include "analysis/layer_constants.h"
 #include "analysis/linear_solver.h"
+#include "analysis/orthotropic_analysis.h"
 #include "analysis/processed_analysis.h"
+#include "analysis/processed_quantities.h"
 #include "analysis/stress_evaluation.h"
 
 namespace coax {
@@ -115,6 +117,38 @@ std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCa
     std::copy_n(system.layerConstants.begin(), n + 1, kept.layerConstants.begin());
     keptWhole = true;
   }
+  return solved;
+}
+
+bool sharesUnitMatrix(const CylinderSystem& system) {
+  const bool bore = system.outerRadius[0] != 0;
+  return system.processing.active && system.processing.ends == EndCondition::forceBalance &&
+         (bore || system.cylinderCount >= 2) && !anyOrthotropic(system);
+}
+
+std::optional<bool> analyseProcessedBeside(CylinderSystem& system, std::span<const LoadCase> loads,
+                                           CylinderSystem& scratch, ExtraColumns& extra) {
+  const bool bore = system.outerRadius[0] != 0;
+  const auto n = static_cast<std::size_t>(system.cylinderCount);
+  bool solved = false;
+  auto steps = [&] {
+    assembleProcessed(system);
+    extra.count = static_cast<int>(loads.size());
+    for (int c = 0; c < extra.count; ++c) {
+      const LoadCase& load = loads[static_cast<std::size_t>(c)];
+      if (!bore) {
+        assembleRightHandSide<Real>(system, load, extra, c);
+        continue;
+      }
+      // The unit case's layer constants are the load case's: the same
+      // layers give the same constants.
+      setUnitLoadCase(scratch, load);
+      std::copy_n(system.layerConstants.begin(), n + 1, scratch.layerConstants.begin());
+      assembleProcessedRightHandSide(scratch, extra, c);
+    }
+    solved = solveAssembledProcessed(system, extra);
+  };
+  if (runMasked(steps).any()) return std::nullopt;
   return solved;
 }
 

@@ -45,6 +45,24 @@ bool solveAndEvaluate(CylinderSystem& system);
 std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
                                   ExtraColumns& extra, SampledEnds* ends = nullptr);
 
+// Whether the unit load cases of the effective properties of the processed
+// problem in `system` (free ends, no pressure, the same bore, see
+// setUnitLoadCase) have the load case's very matrix: with free ends (closed
+// ends and a pressure change only the right-hand side), without orthotropic
+// cylinders, and with a bore or two or more cylinders (without a bore the
+// unit cases are textbook problems, whose matrix is the processed one but
+// for a single cylinder).
+bool sharesUnitMatrix(const CylinderSystem& system);
+
+// analyseBeside for a processed problem of which sharesUnitMatrix holds,
+// `scratch` holding its cylinders: the right-hand sides of the unit load
+// cases `loads`, each as its own analysis forms it, are eliminated beside the
+// load case's, and their solutions left in `extra` (see
+// unpackedProcessedColumn); `scratch` is left set up for the last of them.
+// Nothing when any step raised a fault.
+std::optional<bool> analyseProcessedBeside(CylinderSystem& system, std::span<const LoadCase> loads,
+                                           CylinderSystem& scratch, ExtraColumns& extra);
+
 // What the analysis of a textbook problem of two or more cylinders keeps for
 // the next problem with the same cylinders: their layer constants and the
 // elimination of their matrix, both of which depend on the cylinders alone.

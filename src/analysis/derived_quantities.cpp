@@ -11,6 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/orthotropic_analysis.h"
+#include "analysis/processed_analysis.h"
 #include "analysis/processed_quantities.h"
 #include "analysis/stress_evaluation.h"
 
@@ -444,12 +445,33 @@ std::string columnName(const DerivedQuantity& quantity, int number) {
   return std::string(quantity.name);
 }
 
+namespace {
+
+// A processed problem's tables are filled at every point. Its unit cases,
+// when new and of the same matrix, are eliminated beside it.
+AnalysisOutcome analyseProcessedForSummary(CylinderSystem& system, UnitLoadCases& cases) {
+  const bool known = cases.known && sameCylinders(system, cases.scratch);
+  if (known || !sharesUnitMatrix(system)) return analyse(system);
+  cases.known = false;
+  cases.matrixKept = false;
+  takeCylinders(system, cases.scratch);
+  ExtraColumns extra;
+  const std::optional<bool> solved =
+      analyseProcessedBeside(system, unitLoads, cases.scratch, extra);
+  if (!solved) return analyse(system);
+  if (!*solved) return AnalysisOutcome{Outcome::singular};
+  setExpansivities(system, unpackedProcessedColumn(system, extra, 0), cases.properties);
+  setModulus(unpackedProcessedColumn(system, extra, 1), cases.properties);
+  cases.known = true;
+  return AnalysisOutcome{Outcome::complete};
+}
+
+}  // namespace
+
 AnalysisOutcome analyseForSummary(CylinderSystem& system, UnitLoadCases& cases, SampledEnds* ends) {
   if (ends) ends->only.fill(false);
-  // A processed problem's unit cases may have another matrix (other ends, a
-  // bore's row); its tables are filled at every point.
   const bool textbook = !system.processing.active && system.outerRadius[0] == 0;
-  if (!textbook) return analyse(system);
+  if (!textbook) return analyseProcessedForSummary(system, cases);
   // Cylinders already known need no unit cases, and once their matrix is
   // kept, no elimination.
   const bool known = cases.known && sameCylinders(system, cases.scratch);

@@ -121,7 +121,9 @@ void derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases, const
 // (analyseKept), and should that fault, the load case is solved again alone.
 // With `ends`, the stress tables are filled only where the summary takes
 // them (see evaluateStressEnds), and `ends` says where that is; without it,
-// at every point.
+// at every point. A processed problem's tables are filled at every point,
+// and its unit cases, when new, are eliminated beside it when they have its
+// matrix (sharesUnitMatrix), on the same terms; there is no kept elimination.
 AnalysisOutcome analyseForSummary(CylinderSystem& system, UnitLoadCases& cases,
                                   SampledEnds* ends = nullptr);
 

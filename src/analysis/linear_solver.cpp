@@ -170,6 +170,10 @@ bool solveEquations(CylinderSystem& system, ExtraColumns& extra) {
   return true;
 }
 
+bool eliminateEquations(CylinderSystem& system, ExtraColumns& extra) {
+  return eliminate<Real, true>(system, &extra);
+}
+
 bool solveEquations(CylinderSystem& system, ExtraColumns& extra, KeptElimination& kept) {
   if (!eliminate<Real, true>(system, &extra, &kept)) return false;
   unpackSolution(system, system.equations.equationCount);

@@ -37,6 +37,10 @@ struct ExtraColumns {
 template <typename Number = Real>
 bool solveEquations(CylinderSystem& system, ExtraColumns& extra);
 
+// eliminateEquations with the extra columns eliminated beside the system's
+// own. In Real.
+bool eliminateEquations(CylinderSystem& system, ExtraColumns& extra);
+
 // What an elimination does to a right-hand side, which depends on the matrix
 // alone: the rows exchanged and the multiples of rows added in each phase.
 // Given to another right-hand side of the same matrix (solveKept), they are

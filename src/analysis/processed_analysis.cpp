@@ -35,6 +35,40 @@ struct Cylinder {
   Number freeRadial, freeAxial;  // Pa
 };
 
+// The right-hand sides of the rows below, each formed where its row is and
+// again, by the same operations, where a right-hand side is formed alone.
+template <typename Number>
+Real radialStressRightHandSide(const Cylinder<Number>& inner, const Cylinder<Number>& outer) {
+  return valueOf(inner.freeRadial - outer.freeRadial);
+}
+
+template <typename Number>
+Real surfaceRightHandSide(const Cylinder<Number>& layer, Real stress) {
+  return valueOf(layer.freeRadial + Number(stress));
+}
+
+template <typename Number>
+Number crossSection(const CylinderSystem& system, int k) {
+  const Number r = system.outerRadius[slot(k)];
+  const Number inside = system.outerRadius[slot(k - 1)];
+  return r * r - inside * inside;
+}
+
+// The axial force row's right-hand side before the cylinders' free strains.
+template <typename Number>
+Number appliedAxialForce(const CylinderSystem& system, const Layout& layout) {
+  const auto& radii = system.outerRadius;
+  const Number bore = radii[0];
+  const Number outside = radii[slot(layout.n)];
+  const Number axialStress = system.loadCase.appliedAxialStress;
+  Number rhs = axialStress * (outside * outside - bore * bore);
+  if (system.processing.closedEnds) {
+    const Number pressure = system.processing.internalPressure;
+    rhs = (pressure * bore) * bore + rhs;
+  }
+  return rhs;
+}
+
 template <typename Number>
 void writeDisplacementRow(CylinderSystem& system, const Layout& layout, int k) {
   const Number r = system.outerRadius[slot(k)];
@@ -58,7 +92,7 @@ void writeRadialStressRow(CylinderSystem& system, const Layout& layout, int k) {
   if (layout.hasB(k)) row[layout.b(k)] = valueOf((inner.c12 - inner.c11) / (r * r));
   row[layout.b(k + 1)] = valueOf((outer.c11 - outer.c12) / (r * r));
   row[layout.strain()] = valueOf(inner.c13 - outer.c13);
-  system.equations.rightHandSide[rowNumber] = valueOf(inner.freeRadial - outer.freeRadial);
+  system.equations.rightHandSide[rowNumber] = radialStressRightHandSide(inner, outer);
 }
 
 // The radial stress of cylinder k at radius `radius` equals `stress`.
@@ -71,7 +105,7 @@ void writeSurfaceRow(CylinderSystem& system, const Layout& layout, std::size_t r
   row[layout.a(k)] = valueOf(layer.c11 + layer.c12);
   if (layout.hasB(k)) row[layout.b(k)] = valueOf((layer.c12 - layer.c11) / (r * r));
   row[layout.strain()] = valueOf(layer.c13);
-  system.equations.rightHandSide[rowNumber] = valueOf(layer.freeRadial + Number(stress));
+  system.equations.rightHandSide[rowNumber] = surfaceRightHandSide(layer, stress);
 }
 
 // The axial force of the cylinders (divided by pi) balances the applied
@@ -79,23 +113,12 @@ void writeSurfaceRow(CylinderSystem& system, const Layout& layout, std::size_t r
 // on the end caps.
 template <typename Number>
 void writeAxialForceRow(CylinderSystem& system, const Layout& layout) {
-  const auto& radii = system.outerRadius;
-  const ProcessedCase& processed = system.processing;
   auto& row = system.equations.coefficientMatrix[layout.strain()];
-  const Number bore = radii[0];
-  const Number outside = radii[slot(layout.n)];
-  const Number axialStress = system.loadCase.appliedAxialStress;
   Number stiffness = 0.0L;
-  Number rhs = axialStress * (outside * outside - bore * bore);
-  if (processed.closedEnds) {
-    const Number pressure = processed.internalPressure;
-    rhs = (pressure * bore) * bore + rhs;
-  }
+  Number rhs = appliedAxialForce<Number>(system, layout);
   for (int k = 1; k <= layout.n; ++k) {
     const Cylinder<Number> layer(system, k);
-    const Number r = radii[slot(k)];
-    const Number inside = radii[slot(k - 1)];
-    const Number area = r * r - inside * inside;
+    const Number area = crossSection<Number>(system, k);
     row[layout.a(k)] = valueOf((layer.c13 * 2.0L) * area);
     stiffness = layer.c33 * area + stiffness;
     rhs = layer.freeAxial * area + rhs;
@@ -157,20 +180,83 @@ void evaluateCylinder(CylinderSystem& system, int i) {
   }
 }
 
-}  // namespace
-
+// The solution and the stress tables of assembled equations, with the
+// right-hand sides of `extra` (when not null) eliminated beside their own.
 template <typename Number>
-bool analyseProcessed(CylinderSystem& system, bool withStresses) {
-  if (anyOrthotropic(system)) return analyseOrthotropic<Number>(system, withStresses);
-  const Layout layout{system.cylinderCount, system.outerRadius[0] != 0};
-  computeLayerConstants<Number>(system);
-  assemble<Number>(system, layout);
-  if (!eliminateEquations<Number>(system)) return false;
+bool solveAssembled(CylinderSystem& system, const Layout& layout, bool withStresses,
+                    ExtraColumns* extra) {
+  const bool solved =
+      extra ? eliminateEquations(system, *extra) : eliminateEquations<Number>(system);
+  if (!solved) return false;
   unpackProcessed(system, layout);
   if (withStresses) {
     for (int i = 1; i <= layout.n; ++i) evaluateCylinder<Number>(system, i);
   }
   return true;
+}
+
+Layout layoutOf(const CylinderSystem& system) {
+  return Layout{system.cylinderCount, system.outerRadius[0] != 0};
+}
+
+}  // namespace
+
+template <typename Number>
+bool analyseProcessed(CylinderSystem& system, bool withStresses) {
+  if (anyOrthotropic(system)) return analyseOrthotropic<Number>(system, withStresses);
+  const Layout layout = layoutOf(system);
+  computeLayerConstants<Number>(system);
+  assemble<Number>(system, layout);
+  return solveAssembled<Number>(system, layout, withStresses, nullptr);
+}
+
+void assembleProcessed(CylinderSystem& system) {
+  computeLayerConstants<Real>(system);
+  assemble<Real>(system, layoutOf(system));
+}
+
+void assembleProcessedRightHandSide(const CylinderSystem& system, ExtraColumns& extra, int column) {
+  const Layout layout = layoutOf(system);
+  const int n = layout.n;
+  const auto c = static_cast<std::size_t>(column);
+  auto& rows = extra.rows;
+  for (int k = 1; k <= n - 1; ++k) {
+    rows[slot(k)][c] = 0.0L;
+    rows[layout.radialStressRow(k)][c] =
+        radialStressRightHandSide(Cylinder<Real>(system, k), Cylinder<Real>(system, k + 1));
+  }
+  rows[slot(n)][c] =
+      surfaceRightHandSide(Cylinder<Real>(system, n), system.loadCase.appliedRadialStress);
+  if (layout.bore) {
+    rows[layout.boreRow()][c] =
+        surfaceRightHandSide(Cylinder<Real>(system, 1), -system.processing.internalPressure);
+  }
+  if (system.processing.ends == EndCondition::prescribedStrain) {
+    rows[layout.strain()][c] = system.processing.prescribedAxialStrain;
+    return;
+  }
+  Real rhs = appliedAxialForce<Real>(system, layout);
+  for (int k = 1; k <= n; ++k) {
+    rhs = Cylinder<Real>(system, k).freeAxial * crossSection<Real>(system, k) + rhs;
+  }
+  rows[layout.strain()][c] = rhs;
+}
+
+bool solveAssembledProcessed(CylinderSystem& system, ExtraColumns& extra) {
+  return solveAssembled<Real>(system, layoutOf(system), true, &extra);
+}
+
+DisplacementSolution unpackedProcessedColumn(const CylinderSystem& system,
+                                             const ExtraColumns& extra, int column) {
+  const Layout layout = layoutOf(system);
+  const auto c = static_cast<std::size_t>(column);
+  DisplacementSolution solution;
+  for (int k = 1; k <= layout.n; ++k) {
+    solution.a[slot(k)] = extra.rows[layout.a(k)][c];
+    solution.b[slot(k)] = layout.hasB(k) ? extra.rows[layout.b(k)][c] : 0.0L;
+  }
+  solution.axialStrain = extra.rows[layout.strain()][c];
+  return solution;
 }
 
 template bool analyseProcessed<Real>(CylinderSystem&, bool);

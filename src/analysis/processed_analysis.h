@@ -5,6 +5,7 @@
 // equations are eliminated as the textbook ones are.
 #pragma once
 
+#include "analysis/linear_solver.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -17,5 +18,22 @@ namespace coax {
 // nothing, so a fault that traps may abandon it anywhere.
 template <typename Number = Real>
 bool analyseProcessed(CylinderSystem& system, bool withStresses);
+
+// The steps of analyseProcessed<Real> apart, for right-hand sides of the
+// same matrix eliminated beside the system's own (ExtraColumns), for a
+// processed case without orthotropic cylinders: the layer constants and the
+// equations as analyseProcessed forms them;
+void assembleProcessed(CylinderSystem& system);
+// the right-hand side that assembleProcessed would form for `system`, whose
+// layer constants are in place, by the same operations, into rows
+// 1..equationCount of extra column `column`;
+void assembleProcessedRightHandSide(const CylinderSystem& system, ExtraColumns& extra, int column);
+// the assembled equations solved with the extra columns beside, unpacked,
+// and the stress tables evaluated, as analyseProcessed does (false when
+// singular);
+bool solveAssembledProcessed(CylinderSystem& system, ExtraColumns& extra);
+// and an extra column's a, b and axial strain, unpacked as the system's own.
+DisplacementSolution unpackedProcessedColumn(const CylinderSystem& system,
+                                             const ExtraColumns& extra, int column);
 
 }  // namespace coax
