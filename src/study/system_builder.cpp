@@ -18,17 +18,25 @@ std::array<Real, materialConstantCount> valuesOf(const TypedConstants& constants
   return values;
 }
 
-// A table's rows converted as the dialogue converts typed-in constants.
-TemperatureTable tableOf(const CylinderSpec& cylinder) {
-  TemperatureTable table;
-  if (hasNineConstants(cylinder)) return table;
+// The rows of a table of nine constants in SI, into `table`, emptied first.
+void storeOrthotropicTable(const CylinderSpec& cylinder, OrthotropicTable& table) {
+  table.clear();
+  for (const WrittenTableRow& row : cylinder.table) {
+    table.push_back({row.temperatureK.value, orthotropicMaterialOf(row.orthotropic)});
+  }
+}
+
+// A table's rows converted as the dialogue converts typed-in constants, into
+// `table`, emptied first.
+void storeTable(const CylinderSpec& cylinder, TemperatureTable& table) {
+  table.clear();
+  if (hasNineConstants(cylinder)) return;
   for (const WrittenTableRow& row : cylinder.table) {
     LayerMaterial m;
     storeTypedMaterial(m, valuesOf(row.constants));
     table.push_back({row.temperatureK.value, m.axialModulus, m.transverseModulus, m.poisson12,
                      m.poisson13, m.axialExpansivity, m.transverseExpansivity});
   }
-  return table;
 }
 
 void storeMaterial(LayerMaterial& layer, const CylinderSpec& cylinder) {
@@ -60,24 +68,35 @@ std::optional<Real> ifWritten(const WrittenNumber& number) {
 
 Real valueOr0(const WrittenNumber& number) { return number.text.empty() ? 0 : number.value; }
 
+// A cylinder's processing in the analysis's units into `own`, whose tables'
+// storage is kept: everything else is as a fresh one has it.
+void storeCylinderProcessing(const CylinderSpec& cylinder, CylinderProcessing& own) {
+  TemperatureTable table = std::move(own.table);
+  OrthotropicTable orthotropicTable = std::move(own.orthotropicTable);
+  own = CylinderProcessing{};
+  own.temperatureChange = ifWritten(cylinder.temperatureChangeK);
+  own.stressFreeTemperature = ifWritten(cylinder.stressFreeTemperatureK);
+  own.misfitTransverse = valueOr0(cylinder.misfitStrainTransverse);
+  own.misfitAxial = valueOr0(cylinder.misfitStrainAxial);
+  own.misfitRadial = ifWritten(cylinder.misfitStrainRadial);
+  own.misfitHoop = ifWritten(cylinder.misfitStrainHoop);
+  storeTable(cylinder, table);
+  own.table = std::move(table);
+  orthotropicTable.clear();
+  if (hasNineConstants(cylinder)) {
+    if (cylinder.table.empty()) own.orthotropic = orthotropicMaterialOf(cylinder.orthotropic);
+    storeOrthotropicTable(cylinder, orthotropicTable);
+  }
+  own.orthotropicTable = std::move(orthotropicTable);
+}
+
 // The processed coating or tube in the analysis's units: kelvin, metres,
-// pascals, strains as written.
-Processing processingOf(const Problem& problem) {
-  Processing processing;
-  for (const CylinderSpec& cylinder : problem.cylinders) {
-    CylinderProcessing own;
-    own.temperatureChange = ifWritten(cylinder.temperatureChangeK);
-    own.stressFreeTemperature = ifWritten(cylinder.stressFreeTemperatureK);
-    own.misfitTransverse = valueOr0(cylinder.misfitStrainTransverse);
-    own.misfitAxial = valueOr0(cylinder.misfitStrainAxial);
-    own.misfitRadial = ifWritten(cylinder.misfitStrainRadial);
-    own.misfitHoop = ifWritten(cylinder.misfitStrainHoop);
-    own.table = tableOf(cylinder);
-    if (hasNineConstants(cylinder)) {
-      if (cylinder.table.empty()) own.orthotropic = orthotropicMaterialOf(cylinder.orthotropic);
-      own.orthotropicTable = orthotropicTableOf(cylinder);
-    }
-    processing.cylinders.push_back(own);
+// pascals, strains as written. Into `processing`, whose cylinders' storage
+// is kept from one variant to the next.
+void storeProcessing(const Problem& problem, Processing& processing) {
+  processing.cylinders.resize(problem.cylinders.size());
+  for (std::size_t k = 0; k < problem.cylinders.size(); ++k) {
+    storeCylinderProcessing(problem.cylinders[k], processing.cylinders[k]);
   }
   processing.finalTemperature = ifWritten(problem.temperatureK);
   processing.stressFreeTemperature = ifWritten(problem.stressFreeTemperatureK);
@@ -85,7 +104,6 @@ Processing processingOf(const Problem& problem) {
   processing.internalPressure = stressFromMegapascals(valueOr0(problem.internalPressureMPa));
   processing.axialStrain = ifWritten(problem.axialStrain);
   processing.closedEnds = problem.closedEnds;
-  return processing;
 }
 
 // The nine constants of the cylinder at the problem's final temperature.
@@ -116,9 +134,7 @@ OrthotropicMaterial orthotropicMaterialOf(const OrthotropicConstants& c) {
 
 OrthotropicTable orthotropicTableOf(const CylinderSpec& cylinder) {
   OrthotropicTable table;
-  for (const WrittenTableRow& row : cylinder.table) {
-    table.push_back({row.temperatureK.value, orthotropicMaterialOf(row.orthotropic)});
-  }
+  storeOrthotropicTable(cylinder, table);
   return table;
 }
 
@@ -163,7 +179,10 @@ void buildSystem(const Problem& problem, CylinderSystem& system) {
   system.processing.active = false;
   if (!isProcessed(problem)) return;
   // The study's check refuses every problem that the processing would.
-  if (const auto refused = applyProcessing(processingOf(problem), system)) {
+  // Each thread's own, so that a study's variants allocate no tables.
+  static thread_local Processing processing;
+  storeProcessing(problem, processing);
+  if (const auto refused = applyProcessing(processing, system)) {
     throw std::logic_error(describeRefusal(*refused));
   }
 }
