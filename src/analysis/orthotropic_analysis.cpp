@@ -64,6 +64,52 @@ LinearTerms axialForceOf(const OrthotropicLayer& layer, Real inner, Real outer, 
   return terms;
 }
 
+// The bases without their free strains' terms at a cylinder's two radii,
+// where its interface and surface rows take them, kept on each thread as
+// its sample points' are (see KeptShapes below).
+struct KeptRadius {
+  bool valid = false;
+  OrthotropicLayer layer;
+  Real radius = 0;
+  BasisShape shape;
+};
+
+thread_local std::array<std::array<KeptRadius, 2>, cylinderSlots + 1> keptRadii;
+
+// basisAt<Real>, from a kept shape where there is one: worked out apart
+// with the flags given back as they were, and kept only when that raised
+// no fault (nor with a fault that traps, the shape's own operations being
+// no part of the analysis).
+LayerBasis keptBasisAt(const OrthotropicLayer& layer, Real radius, int k) {
+  auto& entries = keptRadii[slot(k)];
+  for (const KeptRadius& kept : entries) {
+    if (kept.valid && sameBits(kept.radius, radius) && sameLayer(kept.layer, layer)) {
+      return basisWithFreeTerms(layer, radius, kept.shape);
+    }
+  }
+  if ((fegetexcept() & faultFlags) != 0) return basisAt(layer, radius);
+  fexcept_t before;
+  fegetexceptflag(&before, faultFlags);
+  feclearexcept(faultFlags);
+  const BasisShape shape = basisShapeAt(layer, radius);
+  const bool clean = fetestexcept(faultFlags) == 0;
+  fesetexceptflag(&before, faultFlags);
+  if (!clean) return basisAt(layer, radius);
+  // The older entry gives way.
+  entries[1] = entries[0];
+  entries[0] = {true, layer, radius, shape};
+  return basisWithFreeTerms(layer, radius, shape);
+}
+
+template <typename Number>
+LayerBasis basisOf(const OrthotropicLayer& layer, Real radius, int k) {
+  if constexpr (std::is_same_v<Number, Real>) {
+    return keptBasisAt(layer, radius, k);
+  } else {
+    return basisAt<Number>(layer, radius);
+  }
+}
+
 // One cylinder's terms at a radius, whichever its form.
 template <typename Number>
 struct Cylinder {
@@ -85,13 +131,13 @@ struct Cylinder {
   }
 
   LinearTerms displacement(Real radius) const {
-    if (orthotropic) return basisAt<Number>(layer, radius).displacement;
+    if (orthotropic) return basisOf<Number>(layer, radius, index).displacement;
     const Number r = radius;
     return LinearTerms{radius, valueOf(1.0L / r), 0.0L, 0.0L};
   }
 
   LinearTerms radialStress(Real radius) const {
-    if (orthotropic) return basisAt<Number>(layer, radius).radialStress;
+    if (orthotropic) return basisOf<Number>(layer, radius, index).radialStress;
     const Number r = radius, c11 = c.c11, c12 = c.c12;
     return LinearTerms{valueOf(c11 + c12), valueOf((c12 - c11) / (r * r)), c.c13, -freeRadial};
   }

@@ -252,7 +252,8 @@ std::pair<Outcome, std::unique_ptr<CylinderSystem>> checkedAnalysis(const Cylind
 // random systems with lambda below, above and at 1 (nine constants of a
 // six-constant material with unequal expansivities, an r ln r term), with a
 // solid core and with a bore, each under several loads at several point
-// counts, and an overflowing load after clean ones ending in the same fault.
+// counts and at last under other constants of the same radii, and an
+// overflowing load after clean ones ending in the same fault.
 TEST(OrthotropicAnalysis, KeptPointShapesGiveEveryValueOfPointsWorkedOutAfresh) {
   Random random(1807);
   int checkedSystems = 0;
@@ -267,6 +268,10 @@ TEST(OrthotropicAnalysis, KeptPointShapesGiveEveryValueOfPointsWorkedOutAfresh) 
     const int points = static_cast<int>(random.uniform(4, 31.999L));
     for (int variant = 0; variant < 4; ++variant) {
       problem = withOtherLoads(problem, random);
+      // The same radii with other constants in the last variant.
+      for (Layer& layer : problem.layers) {
+        if (variant == 3 && layer.nine) layer.nine = random.nine();
+      }
       const auto system = analysed(problem, points);
       if (!anyOrthotropic(*system)) break;
       const auto [outcome, fresh] = checkedAnalysis(*system);
