@@ -70,33 +70,8 @@ struct TableKeys {
 const std::vector<TableKeys>& problemTables() {
   static const std::vector<TableKeys> tables = {
       {"", "at the top of the file, before any table", {"points", "default", boreRadiusKey}},
-      {"loads",
-       "in [loads]",
-       {loadKeys[0], loadKeys[1], loadKeys[2], processedLoadKeys[0], processedLoadKeys[1],
-        processedLoadKeys[2], processedLoadKeys[3], closedEndsKey}},
-      {"cylinder",
-       "in a [[cylinder]] table",
-       {outerRadiusKey,
-        "material",
-        constantKeys[0],
-        constantKeys[1],
-        constantKeys[2],
-        constantKeys[3],
-        constantKeys[4],
-        constantKeys[5],
-        orthotropicConstantKeys[0],
-        orthotropicConstantKeys[1],
-        orthotropicConstantKeys[3],
-        orthotropicConstantKeys[4],
-        orthotropicConstantKeys[5],
-        orthotropicConstantKeys[6],
-        orthotropicConstantKeys[7],
-        processedCylinderKeys[0],
-        processedCylinderKeys[1],
-        processedCylinderKeys[2],
-        processedCylinderKeys[3],
-        processedCylinderKeys[4],
-        processedCylinderKeys[5]}},
+      {"loads", "in [loads]", loadsTableKeys()},
+      {"cylinder", "in a [[cylinder]] table", cylinderTableKeys()},
   };
   return tables;
 }
@@ -109,7 +84,7 @@ std::string didYouMean(std::string_view written, const std::vector<std::string_v
 }
 
 std::string unknownKeyAdvice(std::string_view key, std::string_view table,
-                             std::initializer_list<std::string_view> known) {
+                             const std::vector<std::string_view>& known) {
   const bool ofTheProblem = table.empty() || table == "loads" || table == "cylinder";
   if (ofTheProblem) {
     for (const TableKeys& other : problemTables()) {
@@ -120,7 +95,7 @@ std::string unknownKeyAdvice(std::string_view key, std::string_view table,
     }
     if (table != "loads" && parseParameterKey(key)) return "; it belongs in [vary]";
   }
-  const std::string own = didYouMean(key, std::vector<std::string_view>(known));
+  const std::string own = didYouMean(key, known);
   if (!own.empty() || !ofTheProblem) return own;
   for (const TableKeys& other : problemTables()) {
     if (other.table == table) continue;

@@ -2,7 +2,6 @@
 // meant, or the table where a key of another table belongs.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,6 @@ std::string didYouMean(std::string_view written, const std::vector<std::string_v
 // "loads", "cylinder" for a [[cylinder]] table): "; it belongs in [loads]"
 // when it is a key of another table, else didYouMean among `known`.
 std::string unknownKeyAdvice(std::string_view key, std::string_view table,
-                             std::initializer_list<std::string_view> known);
+                             const std::vector<std::string_view>& known);
 
 }  // namespace coax::study

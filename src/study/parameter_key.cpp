@@ -106,6 +106,30 @@ const WrittenNumber& processedNumber(const CylinderSpec& cylinder, std::size_t i
   return cylinder.*cylinderMembers[index];
 }
 
+const std::vector<std::string_view>& loadsTableKeys() {
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> all(loadKeys.begin(), loadKeys.end());
+    all.insert(all.end(), processedLoadKeys.begin(), processedLoadKeys.end());
+    all.push_back(closedEndsKey);
+    return all;
+  }();
+  return keys;
+}
+
+const std::vector<std::string_view>& cylinderTableKeys() {
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> all{outerRadiusKey, "material"};
+    all.insert(all.end(), constantKeys.begin(), constantKeys.end());
+    for (std::size_t i = 0; i < orthotropicConstantKeys.size(); ++i) {
+      if (isNineOnly(i)) all.push_back(orthotropicConstantKeys[i]);
+    }
+    all.insert(all.end(), processedCylinderKeys.begin(), processedCylinderKeys.end());
+    all.push_back("table");
+    return all;
+  }();
+  return keys;
+}
+
 bool isNineOnly(std::size_t index) {
   return std::none_of(sharedConstants.begin(), sharedConstants.end(),
                       [index](const auto& shared) { return shared[1] == static_cast<int>(index); });

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "study/problem.h"
 
@@ -52,6 +53,11 @@ inline constexpr std::array<std::string_view, 6> processedCylinderKeys{
     "misfit_strain_axial",  "misfit_strain_radial",      "misfit_strain_hoop"};
 inline constexpr std::string_view boreRadiusKey = "bore_radius_um";
 inline constexpr std::string_view closedEndsKey = "closed_ends";
+
+// Every key that [loads] and a [[cylinder]] table take, for the reader to
+// refuse the others and for its advice to name the table a key belongs in.
+const std::vector<std::string_view>& loadsTableKeys();
+const std::vector<std::string_view>& cylinderTableKeys();
 
 WrittenNumber& processedLoad(Problem& problem, std::size_t index);
 const WrittenNumber& processedLoad(const Problem& problem, std::size_t index);

@@ -75,30 +75,7 @@ std::vector<WrittenTableRow> readTable(const StudyReader& reader, const toml::no
 
 CylinderSpec readCylinder(const StudyReader& reader, const toml::node& node) {
   const toml::table& table = reader.table(node, "each [[cylinder]]");
-  reader.refuseUnknownKeys(table,
-                           {outerRadiusKey,
-                            "material",
-                            constantKeys[0],
-                            constantKeys[1],
-                            constantKeys[2],
-                            constantKeys[3],
-                            constantKeys[4],
-                            constantKeys[5],
-                            orthotropicConstantKeys[0],
-                            orthotropicConstantKeys[1],
-                            orthotropicConstantKeys[3],
-                            orthotropicConstantKeys[4],
-                            orthotropicConstantKeys[5],
-                            orthotropicConstantKeys[6],
-                            orthotropicConstantKeys[7],
-                            processedCylinderKeys[0],
-                            processedCylinderKeys[1],
-                            processedCylinderKeys[2],
-                            processedCylinderKeys[3],
-                            processedCylinderKeys[4],
-                            processedCylinderKeys[5],
-                            "table"},
-                           "cylinder");
+  reader.refuseUnknownKeys(table, cylinderTableKeys(), "cylinder");
   CylinderSpec cylinder;
   cylinder.outerRadiusUm = reader.optionalNumber(table, outerRadiusKey);
   cylinder.material = reader.optionalString(table, "material");
@@ -130,11 +107,7 @@ void readLoads(const StudyReader& reader, const toml::table& root, Problem& prob
   const toml::node* node = root.get("loads");
   if (node == nullptr) return;
   const toml::table& loads = reader.table(*node, "loads");
-  reader.refuseUnknownKeys(
-      loads,
-      {loadKeys[0], loadKeys[1], loadKeys[2], processedLoadKeys[0], processedLoadKeys[1],
-       processedLoadKeys[2], processedLoadKeys[3], closedEndsKey},
-      "loads");
+  reader.refuseUnknownKeys(loads, loadsTableKeys(), "loads");
   WrittenNumber* fields[] = {&problem.temperatureChangeK, &problem.axialStressMPa,
                              &problem.radialStressMPa};
   for (std::size_t i = 0; i < loadKeys.size(); ++i) {

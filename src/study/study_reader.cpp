@@ -125,7 +125,7 @@ std::string_view StudyReader::string(const toml::node& node, std::string_view na
 }
 
 void StudyReader::refuseUnknownKeys(const toml::table& table,
-                                    std::initializer_list<std::string_view> known,
+                                    const std::vector<std::string_view>& known,
                                     std::string_view tableName) const {
   for (auto&& [key, value] : table) {
     if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;

@@ -42,8 +42,12 @@ class StudyReader {
   std::string_view string(const toml::node& node, std::string_view name) const;
   // Refuses the first key of `table` that is not one of `known`; the table
   // is "" (the top of the file), "loads", "cylinder", "seek" or "range".
-  void refuseUnknownKeys(const toml::table& table, std::initializer_list<std::string_view> known,
+  void refuseUnknownKeys(const toml::table& table, const std::vector<std::string_view>& known,
                          std::string_view tableName) const;
+  void refuseUnknownKeys(const toml::table& table, std::initializer_list<std::string_view> known,
+                         std::string_view tableName) const {
+    refuseUnknownKeys(table, std::vector<std::string_view>(known), tableName);
+  }
   // The named entry of `table`; refused at the table when it is missing.
   const toml::node& required(const toml::table& table, std::string_view key,
                              const std::string& missing) const;
