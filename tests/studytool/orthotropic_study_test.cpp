@@ -20,7 +20,6 @@
 #include "analysis/stress_evaluation.h"
 #include "model/material_store.h"
 #include "model/stored_problem.h"
-#include "numbers/number_syntax.h"
 #include "study/real_text.h"
 #include "study_fixture.h"
 
@@ -29,12 +28,6 @@ namespace {
 
 using testing::CsvTable;
 using testing::ScratchDirectory;
-
-Real number(const std::string& text) {
-  const auto value = parseRealNumber(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value.value_or(0);
-}
 
 // The text of a quantity as the summary writes it: empty for NaN.
 std::string tableText(Real value) { return std::isnan(value) ? "" : study::shortestText(value); }
@@ -76,9 +69,11 @@ std::unique_ptr<CylinderSystem> librarySystem(const WoundLayer& m, Real misfitRa
   Processing processing;
   processing.cylinders.resize(3);
   processing.cylinders[1].orthotropic = OrthotropicMaterial{
-      number(m.radial) * 1e9L,  number(m.hoop) * 1e9L,    number(m.axial) * 1e9L,
-      number(m.nuRTheta),       number(m.nuZR),           number(m.nuZTheta),
-      number(m.alphaR) * 1e-6L, number(m.alphaT) * 1e-6L, number(m.alphaZ) * 1e-6L};
+      testing::fieldValue(m.radial) * 1e9L,  testing::fieldValue(m.hoop) * 1e9L,
+      testing::fieldValue(m.axial) * 1e9L,   testing::fieldValue(m.nuRTheta),
+      testing::fieldValue(m.nuZR),           testing::fieldValue(m.nuZTheta),
+      testing::fieldValue(m.alphaR) * 1e-6L, testing::fieldValue(m.alphaT) * 1e-6L,
+      testing::fieldValue(m.alphaZ) * 1e-6L};
   processing.cylinders[1].misfitRadial = misfitRadial;
   processing.cylinders[1].misfitHoop = misfitHoop;
   EXPECT_FALSE(applyProcessing(processing, *system).has_value());
@@ -95,7 +90,8 @@ TEST(OrthotropicStudy, TablesAreTheLibrarysAnalysisOfTheSameSystem) {
       {"-o", "s.csv", "--profiles", "p.csv"});
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   EXPECT_EQ(run.errorOutput, "");
-  const auto system = librarySystem(layer, number("1e-3"), number("-2e-3"));
+  const auto system =
+      librarySystem(layer, testing::fieldValue("1e-3"), testing::fieldValue("-2e-3"));
   const auto files = directory.files();
   const CsvTable profiles = testing::parseCsv(files.at("p.csv"));
   ASSERT_EQ(profiles.rows.size(), 21u);
@@ -134,7 +130,10 @@ TEST(OrthotropicStudy, NineConstantsOfATransverselyIsotropicLayerAreItsSix) {
     std::string ea, et, nu12, nu13;
     do {
       ea = pick(20, 400), et = pick(5, 200), nu12 = pick(-0.3, 0.45), nu13 = pick(0, 0.4);
-    } while (!(1 - number(nu12) - 2 * number(nu13) * number(nu13) * number(et) / number(ea) > 0));
+    } while (!(1 - testing::fieldValue(nu12) -
+                   2 * testing::fieldValue(nu13) * testing::fieldValue(nu13) *
+                       testing::fieldValue(et) / testing::fieldValue(ea) >
+               0));
     const std::string aa = pick(-2, 20), at = pick(-2, 40);
     const std::string six = "axial_modulus_GPa = " + ea + "\ntransverse_modulus_GPa = " + et +
                             "\nnu12 = " + nu12 + "\nnu13 = " + nu13 +
@@ -158,15 +157,17 @@ TEST(OrthotropicStudy, NineConstantsOfATransverselyIsotropicLayerAreItsSix) {
     const CsvTable b = testing::parseCsv(files.at("nine.csv"));
     Real scale = 0;
     for (std::size_t q = 0; q < a.header.size(); ++q) {
-      if (a.header[q].ends_with("_MPa")) scale = std::max(scale, std::fabs(number(a.rows[0][q])));
+      if (a.header[q].ends_with("_MPa"))
+        scale = std::max(scale, std::fabs(testing::fieldValue(a.rows[0][q])));
     }
     // The strains' scale: the stresses' over the least modulus (in MPa).
-    const Real strains = scale / (1e3L * std::min({number(ea), number(et), 120.2L}));
+    const Real strains =
+        scale / (1e3L * std::min({testing::fieldValue(ea), testing::fieldValue(et), 120.2L}));
     for (std::size_t q = 2; q < a.header.size(); ++q) {
       const std::string& name = a.header[q];
       SCOPED_TRACE(name);
-      const Real x = number(a.rows[0][q]);
-      const Real y = number(b.rows[0][b.column(name)]);
+      const Real x = testing::fieldValue(a.rows[0][q]);
+      const Real y = testing::fieldValue(b.rows[0][b.column(name)]);
       const Real own = name.ends_with("_MPa")            ? scale
                        : name == "axial_strain"          ? std::max(std::fabs(x), strains)
                        : name == "outer_displacement_um" ? std::max(std::fabs(x), 20 * strains)
@@ -211,21 +212,24 @@ TEST(OrthotropicStudy, ASingularAxisIsInfiniteAndABoundedOneFinite) {
   // sheath, the axial strain and force, the effective properties.
   for (std::size_t row = 1; row < axis.rows.size(); ++row) {
     for (std::size_t column = 3; column <= 6; ++column) {
-      EXPECT_TRUE(std::isfinite(number(axis.rows[row][column]))) << row << " " << column;
+      EXPECT_TRUE(std::isfinite(testing::fieldValue(axis.rows[row][column])))
+          << row << " " << column;
     }
   }
   for (std::size_t q = 2; q < summary.header.size(); ++q) {
     if (summary.header[q].starts_with("cylinder_1_")) continue;
-    EXPECT_TRUE(std::isfinite(number(summary.rows[0][q]))) << summary.header[q];
+    EXPECT_TRUE(std::isfinite(testing::fieldValue(summary.rows[0][q]))) << summary.header[q];
   }
   const CsvTable centre = testing::parseCsv(files.at("bounded_p.csv"));
   for (std::size_t column = 4; column <= 6; ++column) {
-    EXPECT_TRUE(std::isfinite(number(centre.rows[0][column]))) << centre.header[column];
+    EXPECT_TRUE(std::isfinite(testing::fieldValue(centre.rows[0][column])))
+        << centre.header[column];
   }
   // The radial and hoop strains are equal at a bounded centre, and so are
   // the stresses of a material whose radial and hoop laws are the same
   // there (nu_z_r = nu_z_theta): sigma_r = sigma_theta.
-  const Real radial = number(centre.rows[0][4]), hoop = number(centre.rows[0][5]);
+  const Real radial = testing::fieldValue(centre.rows[0][4]),
+             hoop = testing::fieldValue(centre.rows[0][5]);
   EXPECT_NEAR(static_cast<double>(radial - hoop), 0,
               1e-15 * std::fabs(static_cast<double>(radial)));
 }
@@ -252,7 +256,7 @@ TEST(OrthotropicStudy, AnExtremeInsideALayerIsFound) {
   std::vector<std::string> texts;
   for (const auto& row : profiles.rows) {
     if (row[1] != "2") continue;
-    radial.push_back(number(row[4]));
+    radial.push_back(testing::fieldValue(row[4]));
     texts.push_back(row[4]);
   }
   const auto greatest = std::max_element(radial.begin(), radial.end()) - radial.begin();
@@ -307,7 +311,7 @@ TEST(OrthotropicStudy, VariedNineConstantsAreThoseWrittenAndCanBeSought) {
       {"-o", "sought.csv"});
   ASSERT_EQ(sought.exitCode, 0) << sought.errorOutput;
   const CsvTable found = testing::parseCsv(directory.files().at("sought.csv"));
-  EXPECT_NEAR(static_cast<double>(number(found.rows[0][1])), 60, 1e-9);
+  EXPECT_NEAR(static_cast<double>(testing::fieldValue(found.rows[0][1])), 60, 1e-9);
 }
 
 TEST(OrthotropicStudy, MisfitsApartThatAreEqualAreTheTransverseMisfit) {
@@ -439,7 +443,7 @@ TEST(OrthotropicStudy, ASoughtConstantIsCheckedOnlyWhereItIsSought) {
   ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
   const CsvTable table = testing::parseCsv(directory.files().at("s.csv"));
   EXPECT_EQ(table.rows[0][2], "complete");
-  EXPECT_GT(number(table.rows[0][1]), 500);
+  EXPECT_GT(testing::fieldValue(table.rows[0][1]), 500);
 }
 
 TEST(OrthotropicStudy, AMaterialThatCannotExistIsWarnedOfAndSolved) {

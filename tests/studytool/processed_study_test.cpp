@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "numbers/number_syntax.h"
 #include "study/study_file.h"
 #include "study_fixture.h"
 
@@ -19,14 +18,8 @@ namespace {
 using testing::CsvTable;
 using testing::ScratchDirectory;
 
-Real number(const std::string& text) {
-  const auto value = parseRealNumber(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value.value_or(0);
-}
-
 ::testing::AssertionResult near(const std::string& text, Real expected, Real tolerance) {
-  const Real value = number(text);
+  const Real value = testing::fieldValue(text);
   if (std::fabs(value - expected) <= tolerance) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << text << " is not within " << static_cast<double>(tolerance) << " of "
@@ -70,7 +63,7 @@ TEST(ProcessedStudy, PressurisedTubeGivesTheThickTubesStresses) {
     const auto& fields = table.rows[row];
     const Real p = pressures[row];
     EXPECT_EQ(fields[table.column("outcome")], "complete");
-    EXPECT_EQ(number(fields[table.column("bore_r_um")]), 4);
+    EXPECT_EQ(testing::fieldValue(fields[table.column("bore_r_um")]), 4);
     EXPECT_TRUE(near(fields[table.column("bore_sigma_theta_MPa")], boreHoop(p), 1e-12L * p));
     EXPECT_TRUE(near(fields[table.column("bore_sigma_z_MPa")], closedAxial(p), 1e-12L * p));
     EXPECT_TRUE(near(fields[table.column("mean_axial_stress_MPa")], closedAxial(p), 1e-12L * p));
@@ -258,7 +251,7 @@ TEST(ProcessedStudy, LinearExpansivityStrainsAsItsMeanOverThePath) {
   for (const char* column : {"interface_1_sigma_r_MPa", "interface_2_sigma_theta_outer_MPa",
                              "cylinder_2_sigma_z_max_MPa", "axial_strain"}) {
     SCOPED_TRACE(column);
-    const Real expected = number(mean.rows[0][mean.column(column)]);
+    const Real expected = testing::fieldValue(mean.rows[0][mean.column(column)]);
     EXPECT_TRUE(near(table.rows[0][table.column(column)], expected, 1e-15L * std::fabs(expected)));
   }
   const std::string effective = "effective_transverse_expansivity_per_MK";

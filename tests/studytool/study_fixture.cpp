@@ -1,7 +1,11 @@
 #include "study_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <stdexcept>
+
+#include "numbers/number_syntax.h"
 
 namespace coax::testing {
 
@@ -15,6 +19,12 @@ RunResult runStudy(const ScratchDirectory& directory, const std::string& studyTe
   options.captureStderr = true;
   options.timeout = std::chrono::milliseconds(60000);
   return runProgram(directory, options);
+}
+
+Real fieldValue(const std::string& text) {
+  const auto value = parseRealNumber(text);
+  EXPECT_TRUE(value.has_value()) << text;
+  return value.value_or(0);
 }
 
 std::size_t CsvTable::column(const std::string& name) const {

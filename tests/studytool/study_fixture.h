@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cylinder_system.h"
 #include "support/process_runner.h"
 
 namespace coax::testing {
@@ -21,6 +22,10 @@ struct CsvTable {
   std::size_t column(const std::string& name) const;  // throws when absent
 };
 CsvTable parseCsv(const std::string& text);
+
+// The value of a table's field as the dialogue's reader reads it (a failed
+// expectation where it reads none).
+Real fieldValue(const std::string& text);
 
 // The coated fibre of the README: a SiC core, a typed-in coating, a Ti matrix.
 std::string coatedFibre(const std::string& tables);

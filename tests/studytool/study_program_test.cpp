@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "numbers/number_syntax.h"
 #include "plot/mini_xml.h"
 #include "plot/svg_reading.h"
 #include "study_fixture.h"
@@ -24,12 +23,6 @@ const std::string sweep = testing::coatedFibre(
     "[vary]\n"
     "\"cylinder.2.outer_radius_um\" = { from = 7.1, to = 12, count = 50 }\n"
     "\"loads.temperature_change_K\" = [-1000, -800, -600]\n");
-
-Real valueOf(const std::string& text) {
-  const auto value = parseRealNumber(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value.value_or(0);
-}
 
 TEST(StudyProgram, SweepGivesOneRowPerVariantInOrderAndTheSameBytesOnAnyThreads) {
   ScratchDirectory directory;
@@ -58,7 +51,7 @@ TEST(StudyProgram, SweepGivesOneRowPerVariantInOrderAndTheSameBytesOnAnyThreads)
   for (const auto& row : table.rows) {
     ASSERT_EQ(row.size(), table.header.size());
     EXPECT_EQ(row[3], "complete");
-    for (std::size_t c = 4; c < row.size(); ++c) valueOf(row[c]);
+    for (std::size_t c = 4; c < row.size(); ++c) testing::fieldValue(row[c]);
   }
 }
 
@@ -169,7 +162,8 @@ TEST(StudyProgram, ARangeGivesTheTableOfItsValuesWrittenOut) {
     ASSERT_EQ(ranged.rows.size(), listed.rows.size());
     for (std::size_t v = 0; v < listed.rows.size(); ++v) {
       // The inputs as each study writes them, then every quantity alike.
-      EXPECT_EQ(valueOf(ranged.rows[v][1]), valueOf(listed.rows[v][1])) << v;
+      EXPECT_EQ(testing::fieldValue(ranged.rows[v][1]), testing::fieldValue(listed.rows[v][1]))
+          << v;
       EXPECT_EQ(ranged.rows[v][2], listed.rows[v][2]) << v;
       ASSERT_EQ(std::vector<std::string>(ranged.rows[v].begin() + 3, ranged.rows[v].end()),
                 std::vector<std::string>(listed.rows[v].begin() + 3, listed.rows[v].end()))
@@ -221,8 +215,8 @@ TEST(StudyProgram, SummaryAgreesWithTheProfilesOfEachVariant) {
     EXPECT_EQ(begin[20][4], summary.rows[v][interfaceStress]);
     Real greatest = -1e300L;
     for (auto row = begin + 42; row != begin + 63; ++row)
-      greatest = std::max(greatest, valueOf((*row)[5]));
-    EXPECT_EQ(valueOf(summary.rows[v][matrixHoopMax]), greatest);
+      greatest = std::max(greatest, testing::fieldValue((*row)[5]));
+    EXPECT_EQ(testing::fieldValue(summary.rows[v][matrixHoopMax]), greatest);
   }
 }
 
