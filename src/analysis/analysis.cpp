@@ -28,8 +28,8 @@ bool goOn() {
 }
 
 template <typename Number>
-bool runSteps(CylinderSystem& system, bool withStresses) {
-  if (system.processing.active) return analyseProcessed<Number>(system, withStresses);
+bool runSteps(CylinderSystem& system, bool withStresses, OrthotropicKept* kept = nullptr) {
+  if (system.processing.active) return analyseProcessed<Number>(system, withStresses, kept);
   clearEquations(system);
   computeLayerConstants<Number>(system);
   if (!goOn<Number>()) return false;
@@ -45,9 +45,11 @@ bool runSteps(CylinderSystem& system, bool withStresses) {
 // infinity, and infinity minus infinity is invalid). One kind raised is
 // therefore the first fault; with more than one, the analysis runs again in
 // checked arithmetic, which sees each operation's faults as it happens.
-AnalysisOutcome analyseMasked(CylinderSystem& system, bool withStresses) {
+AnalysisOutcome analyseMasked(CylinderSystem& system, bool withStresses, OrthotropicKept* kept) {
   bool solved = false;
-  auto steps = [&system, &solved, withStresses] { solved = runSteps<Real>(system, withStresses); };
+  auto steps = [&system, &solved, withStresses, kept] {
+    solved = runSteps<Real>(system, withStresses, kept);
+  };
   const RaisedFaults raised = runMasked(steps);
   if (!raised.any()) return AnalysisOutcome{solved ? Outcome::complete : Outcome::singular};
   if (const auto only = raised.onlyKind()) return AnalysisOutcome{*only};
@@ -61,9 +63,19 @@ AnalysisOutcome analyseMasked(CylinderSystem& system, bool withStresses) {
 
 }  // namespace
 
-AnalysisOutcome analyse(CylinderSystem& system) { return analyseMasked(system, true); }
+AnalysisOutcome analyse(CylinderSystem& system) { return analyseMasked(system, true, nullptr); }
 
-AnalysisOutcome solveDisplacements(CylinderSystem& system) { return analyseMasked(system, false); }
+AnalysisOutcome solveDisplacements(CylinderSystem& system) {
+  return analyseMasked(system, false, nullptr);
+}
+
+AnalysisOutcome analyse(CylinderSystem& system, OrthotropicKept* kept) {
+  return analyseMasked(system, true, kept);
+}
+
+AnalysisOutcome solveDisplacements(CylinderSystem& system, OrthotropicKept* kept) {
+  return analyseMasked(system, false, kept);
+}
 
 bool solveAndEvaluate(CylinderSystem& system) { return runSteps<Real>(system, true); }
 

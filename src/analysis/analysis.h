@@ -13,6 +13,8 @@
 
 namespace coax {
 
+struct OrthotropicKept;
+
 struct AnalysisOutcome {
   Outcome outcome = Outcome::complete;
 };
@@ -28,6 +30,12 @@ AnalysisOutcome analyse(CylinderSystem& system);
 // The same up to the solution (a, b, the axial strain), without the stress
 // tables.
 AnalysisOutcome solveDisplacements(CylinderSystem& system);
+
+// analyse and solveDisplacements keeping in `kept`, which the caller holds
+// from one orthotropic problem to the next (see analyseOrthotropic): the
+// same outcome and values, bit for bit.
+AnalysisOutcome analyse(CylinderSystem& system, OrthotropicKept* kept);
+AnalysisOutcome solveDisplacements(CylinderSystem& system, OrthotropicKept* kept);
 
 // The steps of analyse under the caller's own floating-point environment, for
 // a caller that traps the faults itself (coaxstress): true when solved, false

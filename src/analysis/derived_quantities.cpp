@@ -260,9 +260,9 @@ bool sameCylinders(const CylinderSystem& system, const CylinderSystem& scratch) 
 
 // The same cylinders under another load case, solved in `scratch`: only the
 // inputs are copied, and only the displacements are worked out.
-bool solveUnderLoad(const LoadCase& load, CylinderSystem& scratch) {
+bool solveUnderLoad(const LoadCase& load, CylinderSystem& scratch, OrthotropicKept& kept) {
   setUnitLoadCase(scratch, load);
-  return solveDisplacements(scratch).outcome == Outcome::complete;
+  return solveDisplacements(scratch, &kept).outcome == Outcome::complete;
 }
 
 // The unit load cases: a unit temperature change, a unit axial stress.
@@ -288,12 +288,13 @@ void setModulus(const DisplacementSolution& solution, std::array<Real, 3>& prope
   properties[2] = unitAxialStress / solution.axialStrain / pascalsPerGigapascal;
 }
 
-std::array<Real, 3> effectiveProperties(const CylinderSystem& system, CylinderSystem& scratch) {
+std::array<Real, 3> effectiveProperties(const CylinderSystem& system, CylinderSystem& scratch,
+                                        OrthotropicKept& kept) {
   takeCylinders(system, scratch);
   std::array<Real, 3> properties{notSolved, notSolved, notSolved};
-  if (solveUnderLoad(unitLoads[0], scratch))
+  if (solveUnderLoad(unitLoads[0], scratch, kept))
     setExpansivities(scratch, scratch.solution, properties);
-  if (solveUnderLoad(unitLoads[1], scratch)) setModulus(scratch.solution, properties);
+  if (solveUnderLoad(unitLoads[1], scratch, kept)) setModulus(scratch.solution, properties);
   return properties;
 }
 
@@ -301,7 +302,7 @@ const std::array<Real, 3>& propertiesOf(const CylinderSystem& system, UnitLoadCa
   if (!cases.known || !sameCylinders(system, cases.scratch)) {
     cases.known = false;
     cases.matrixKept = false;
-    cases.properties = effectiveProperties(system, cases.scratch);
+    cases.properties = effectiveProperties(system, cases.scratch, cases.orthotropic);
     cases.known = true;
   }
   return cases.properties;
@@ -423,7 +424,9 @@ const std::array<DerivedQuantity, 24> derivedQuantityTable{{
      "the axial force over the cross-section: the applied axial stress with free ends (with "
      "closed ends and the end caps' share of the bore pressure), the restraint's under a "
      "prescribed axial strain",
-     [](Sources& s, int) { return inMegapascals(meanAxialStress(s.solved)); }},
+     [](Sources& s, int) {
+       return inMegapascals(meanAxialStress(s.solved, &s.cases.orthotropic));
+     }},
 }};
 
 QuantityColumns columnsOf(const CylinderSystem& system) {
@@ -451,7 +454,7 @@ namespace {
 // when new and of the same matrix, are eliminated beside it.
 AnalysisOutcome analyseProcessedForSummary(CylinderSystem& system, UnitLoadCases& cases) {
   const bool known = cases.known && sameCylinders(system, cases.scratch);
-  if (known || !sharesUnitMatrix(system)) return analyse(system);
+  if (known || !sharesUnitMatrix(system)) return analyse(system, &cases.orthotropic);
   cases.known = false;
   cases.matrixKept = false;
   takeCylinders(system, cases.scratch);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/orthotropic_analysis.h"
 #include "analysis/stress_evaluation.h"
 #include "model/cylinder_system.h"
 
@@ -93,6 +94,9 @@ struct UnitLoadCases {
   std::array<Real, 3> properties{};
   bool matrixKept = false;  // whether `matrix` is kept whole from scratch's cylinders
   KeptMatrix matrix;
+  // What orthotropic problems keep for the next, theirs and their unit cases'
+  // (see analyseOrthotropic), whatever the cylinders.
+  OrthotropicKept orthotropic;
   // The columns of `listed` in order, as forEachQuantity visits them.
   QuantityColumns listed{-1};
   std::vector<std::pair<const DerivedQuantity*, int>> columns;

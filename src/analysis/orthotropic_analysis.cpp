@@ -34,23 +34,11 @@ bool sameLayer(const OrthotropicLayer& x, const OrthotropicLayer& y) {
 
 constexpr int faultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 
-// The axial force terms of one cylinder, kept on each thread with the layer
-// (free strains included) and the radii they were worked out for: the
-// assembly's row and the summary's mean axial stress take the same ones, and
-// so does the next problem whose cylinder is the same under the same free
-// strains. They are kept only when working them out raised no fault and none
-// had been raised before, so a problem that takes them leaves out no fault.
-struct KeptForce {
-  bool valid = false;
-  OrthotropicLayer layer;
-  Real inner = 0, outer = 0;
-  LinearTerms terms;
-};
-
-thread_local std::array<KeptForce, cylinderSlots + 1> keptForces;
-
-LinearTerms axialForceOf(const OrthotropicLayer& layer, Real inner, Real outer, int k) {
-  KeptForce& kept = keptForces[slot(k)];
+// The axial force terms, from `keeping` where it holds them (see KeptForce).
+LinearTerms axialForceOf(const OrthotropicLayer& layer, Real inner, Real outer, int k,
+                         OrthotropicKept* keeping) {
+  if (!keeping) return axialForceTerms(layer, inner, outer);
+  KeptForce& kept = keeping->forces[slot(k)];
   if (kept.valid && sameBits(kept.inner, inner) && sameBits(kept.outer, outer) &&
       sameLayer(kept.layer, layer) && sameBits(kept.layer.freeRadial, layer.freeRadial) &&
       sameBits(kept.layer.freeHoop, layer.freeHoop) &&
@@ -64,24 +52,14 @@ LinearTerms axialForceOf(const OrthotropicLayer& layer, Real inner, Real outer, 
   return terms;
 }
 
-// The bases without their free strains' terms at a cylinder's two radii,
-// where its interface and surface rows take them, kept on each thread as
-// its sample points' are (see KeptShapes below).
-struct KeptRadius {
-  bool valid = false;
-  OrthotropicLayer layer;
-  Real radius = 0;
-  BasisShape shape;
-};
-
-thread_local std::array<std::array<KeptRadius, 2>, cylinderSlots + 1> keptRadii;
-
 // basisAt<Real>, from a kept shape where there is one: worked out apart
 // with the flags given back as they were, and kept only when that raised
 // no fault (nor with a fault that traps, the shape's own operations being
 // no part of the analysis).
-LayerBasis keptBasisAt(const OrthotropicLayer& layer, Real radius, int k) {
-  auto& entries = keptRadii[slot(k)];
+LayerBasis keptBasisAt(const OrthotropicLayer& layer, Real radius, int k,
+                       OrthotropicKept* keeping) {
+  if (!keeping) return basisAt(layer, radius);
+  auto& entries = keeping->radii[slot(k)];
   for (const KeptRadius& kept : entries) {
     if (kept.valid && sameBits(kept.radius, radius) && sameLayer(kept.layer, layer)) {
       return basisWithFreeTerms(layer, radius, kept.shape);
@@ -102,9 +80,9 @@ LayerBasis keptBasisAt(const OrthotropicLayer& layer, Real radius, int k) {
 }
 
 template <typename Number>
-LayerBasis basisOf(const OrthotropicLayer& layer, Real radius, int k) {
+LayerBasis basisOf(const OrthotropicLayer& layer, Real radius, int k, OrthotropicKept* keeping) {
   if constexpr (std::is_same_v<Number, Real>) {
-    return keptBasisAt(layer, radius, k);
+    return keptBasisAt(layer, radius, k, keeping);
   } else {
     return basisAt<Number>(layer, radius);
   }
@@ -113,9 +91,10 @@ LayerBasis basisOf(const OrthotropicLayer& layer, Real radius, int k) {
 // One cylinder's terms at a radius, whichever its form.
 template <typename Number>
 struct Cylinder {
-  Cylinder(const CylinderSystem& system, int k)
+  Cylinder(const CylinderSystem& system, int k, OrthotropicKept* kept)
       : orthotropic(system.processing.orthotropic[slot(k)].active),
         index(k),
+        keeping(kept),
         inner(system.outerRadius[slot(k - 1)]),
         outer(system.outerRadius[slot(k)]) {
     if (orthotropic) {
@@ -131,13 +110,13 @@ struct Cylinder {
   }
 
   LinearTerms displacement(Real radius) const {
-    if (orthotropic) return basisOf<Number>(layer, radius, index).displacement;
+    if (orthotropic) return basisOf<Number>(layer, radius, index, keeping).displacement;
     const Number r = radius;
     return LinearTerms{radius, valueOf(1.0L / r), 0.0L, 0.0L};
   }
 
   LinearTerms radialStress(Real radius) const {
-    if (orthotropic) return basisOf<Number>(layer, radius, index).radialStress;
+    if (orthotropic) return basisOf<Number>(layer, radius, index, keeping).radialStress;
     const Number r = radius, c11 = c.c11, c12 = c.c12;
     return LinearTerms{valueOf(c11 + c12), valueOf((c12 - c11) / (r * r)), c.c13, -freeRadial};
   }
@@ -147,7 +126,7 @@ struct Cylinder {
     if (orthotropic) {
       LinearTerms f;
       if constexpr (std::is_same_v<Number, Real>) {
-        f = axialForceOf(layer, inner, outer, index);
+        f = axialForceOf(layer, inner, outer, index, keeping);
       } else {
         f = axialForceTerms<Number>(layer, inner, outer);
       }
@@ -163,6 +142,7 @@ struct Cylinder {
 
   bool orthotropic;
   int index;
+  OrthotropicKept* keeping;  // null: everything worked out afresh
   Real inner, outer;
   OrthotropicLayer layer;
   LayerConstants c;
@@ -181,9 +161,10 @@ Real addTerms(std::array<Real, equationSlots + 1>& row, const Layout& layout, in
 }
 
 template <typename Number>
-void writeInterfaceRows(CylinderSystem& system, const Layout& layout, int k) {
+void writeInterfaceRows(CylinderSystem& system, const Layout& layout, int k,
+                        OrthotropicKept* keeping) {
   const Real r = system.outerRadius[slot(k)];
-  const Cylinder<Number> inner(system, k), outer(system, k + 1);
+  const Cylinder<Number> inner(system, k, keeping), outer(system, k + 1, keeping);
   auto& equations = system.equations;
   {
     auto& row = equations.coefficientMatrix[slot(k)];
@@ -201,15 +182,15 @@ void writeInterfaceRows(CylinderSystem& system, const Layout& layout, int k) {
 // The radial stress of cylinder k at `radius` equals `stress`.
 template <typename Number>
 void writeSurfaceRow(CylinderSystem& system, const Layout& layout, std::size_t rowNumber, int k,
-                     Real radius, Real stress) {
-  const Cylinder<Number> layer(system, k);
+                     Real radius, Real stress, OrthotropicKept* keeping) {
+  const Cylinder<Number> layer(system, k, keeping);
   auto& row = system.equations.coefficientMatrix[rowNumber];
   const Real constant = addTerms<Number>(row, layout, k, layer.radialStress(radius), 1.0L);
   system.equations.rightHandSide[rowNumber] = valueOf(Number(stress) - constant);
 }
 
 template <typename Number>
-void writeAxialForceRow(CylinderSystem& system, const Layout& layout) {
+void writeAxialForceRow(CylinderSystem& system, const Layout& layout, OrthotropicKept* keeping) {
   const auto& radii = system.outerRadius;
   const ProcessedCase& processed = system.processing;
   auto& row = system.equations.coefficientMatrix[layout.strain()];
@@ -222,29 +203,29 @@ void writeAxialForceRow(CylinderSystem& system, const Layout& layout) {
     rhs = (pressure * bore) * bore + rhs;
   }
   for (int k = 1; k <= layout.n; ++k) {
-    const Cylinder<Number> layer(system, k);
+    const Cylinder<Number> layer(system, k, keeping);
     rhs = rhs - addTerms<Number>(row, layout, k, layer.axialForce(), 1.0L);
   }
   system.equations.rightHandSide[layout.strain()] = valueOf(rhs);
 }
 
 template <typename Number>
-void assemble(CylinderSystem& system, const Layout& layout) {
+void assemble(CylinderSystem& system, const Layout& layout, OrthotropicKept* keeping) {
   const int n = layout.n;
   system.equations.equationCount = static_cast<Integer>(layout.unknowns());
   for (auto& row : system.equations.coefficientMatrix) row.fill(0.0L);
-  for (int k = 1; k <= n - 1; ++k) writeInterfaceRows<Number>(system, layout, k);
+  for (int k = 1; k <= n - 1; ++k) writeInterfaceRows<Number>(system, layout, k, keeping);
   writeSurfaceRow<Number>(system, layout, slot(n), n, system.outerRadius[slot(n)],
-                          system.loadCase.appliedRadialStress);
+                          system.loadCase.appliedRadialStress, keeping);
   if (layout.bore) {
     writeSurfaceRow<Number>(system, layout, layout.boreRow(), 1, system.outerRadius[0],
-                            -system.processing.internalPressure);
+                            -system.processing.internalPressure, keeping);
   }
   if (system.processing.ends == EndCondition::prescribedStrain) {
     system.equations.coefficientMatrix[layout.strain()][layout.strain()] = 1.0L;
     system.equations.rightHandSide[layout.strain()] = system.processing.prescribedAxialStrain;
   } else {
-    writeAxialForceRow<Number>(system, layout);
+    writeAxialForceRow<Number>(system, layout, keeping);
   }
 }
 
@@ -253,18 +234,6 @@ Real valueAt(const LinearTerms& terms, const Number& a, const Number& b, const N
   return valueOf(Number(terms.a) * a + Number(terms.b) * b + Number(terms.strain) * strain +
                  Number(terms.constant));
 }
-
-// The bases of one orthotropic cylinder's sample points (the axis left
-// out) without their free strains' terms, kept on each thread for the layer
-// and the points they were worked out for: a study whose fastest keys are
-// its loads works them out once a geometry, the expensive part of every
-// point (two exponentials and a logarithm).
-struct KeptShapes {
-  OrthotropicLayer layer;
-  Real inner = 0, outer = 0;
-  int pointCount = -1;
-  std::vector<BasisShape> points;
-};
 
 bool sameShapes(const KeptShapes& kept, const OrthotropicLayer& layer, Real inner, Real outer,
                 int pointCount) {
@@ -300,21 +269,21 @@ bool keepShapes(KeptShapes& kept, const OrthotropicLayer& layer, Real inner, Rea
   return true;
 }
 
-thread_local std::array<KeptShapes, cylinderSlots + 1> keptShapes;
-
 // Cylinder i's shapes, kept or worked out now; null where they cannot be kept.
-const KeptShapes* shapesOf(const CylinderSystem& system, int i, const OrthotropicLayer& layer) {
+const KeptShapes* shapesOf(const CylinderSystem& system, int i, const OrthotropicLayer& layer,
+                           OrthotropicKept& keeping) {
   const Real inner = system.outerRadius[slot(i - 1)], outer = system.outerRadius[slot(i)];
-  KeptShapes& kept = keptShapes[slot(i)];
+  KeptShapes& kept = keeping.shapes[slot(i)];
   if (sameShapes(kept, layer, inner, outer, system.pointCount)) return &kept;
   const int first = inner == 0.0L ? 1 : 0;
   return keepShapes(kept, layer, inner, outer, system.pointCount, first) ? &kept : nullptr;
 }
 
 // In Real, an orthotropic cylinder's points from its kept shapes: every
-// value as basisAt gives it.
+// value as basisAt gives it. False with nothing to keep them in.
 bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
-  const KeptShapes* kept = shapesOf(system, i, layer.layer);
+  if (!layer.keeping) return false;
+  const KeptShapes* kept = shapesOf(system, i, layer.layer, *layer.keeping);
   if (!kept) return false;
   const Real a = system.solution.a[slot(i)];
   const Real b = system.solution.b[slot(i)];
@@ -342,8 +311,8 @@ bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
 }
 
 template <typename Number>
-void evaluateCylinder(CylinderSystem& system, int i) {
-  const Cylinder<Number> layer(system, i);
+void evaluateCylinder(CylinderSystem& system, int i, OrthotropicKept* keeping) {
+  const Cylinder<Number> layer(system, i, keeping);
   if constexpr (std::is_same_v<Number, Real>) {
     if (layer.orthotropic && evaluateKept(system, i, layer)) return;
   }
@@ -407,19 +376,6 @@ OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k) {
 
 namespace {
 
-// The elimination of the last matrix this thread solved without a fault,
-// with that matrix: the matrix of orthotropic cylinders depends on their
-// geometry and stiffnesses alone, the loads and free strains being in the
-// right-hand side, so a study whose fastest keys are loads meets it again.
-struct KeptSolve {
-  bool valid = false;
-  Integer equationCount = 0;
-  decltype(EquationSystem::coefficientMatrix) matrix{};
-  KeptElimination elimination;
-};
-
-thread_local KeptSolve keptSolve;
-
 bool sameMatrix(const EquationSystem& equations, const KeptSolve& kept) {
   const int n = equations.equationCount;
   if (!kept.valid || kept.equationCount != n) return false;
@@ -438,7 +394,7 @@ bool sameMatrix(const EquationSystem& equations, const KeptSolve& kept) {
 // the same, since what it leaves out raised none for that matrix. An
 // elimination is kept only when no fault had been raised before it nor by
 // it, so that none is known to have been.
-bool eliminateKeeping(CylinderSystem& system) {
+bool eliminateKeeping(CylinderSystem& system, KeptSolve& keptSolve) {
   if (sameMatrix(system.equations, keptSolve)) {
     solveKept(system, keptSolve.elimination);
     return true;
@@ -456,9 +412,10 @@ bool eliminateKeeping(CylinderSystem& system) {
 }
 
 template <typename Number>
-bool eliminateOrthotropic(CylinderSystem& system) {
+bool eliminateOrthotropic(CylinderSystem& system, OrthotropicKept* keeping) {
   if constexpr (std::is_same_v<Number, Real>) {
-    return eliminateKeeping(system);
+    if (keeping) return eliminateKeeping(system, keeping->solve);
+    return eliminateEquations<Real>(system);
   } else {
     return eliminateEquations<Number>(system);
   }
@@ -467,13 +424,13 @@ bool eliminateOrthotropic(CylinderSystem& system) {
 }  // namespace
 
 template <typename Number>
-bool analyseOrthotropic(CylinderSystem& system, bool withStresses) {
+bool analyseOrthotropic(CylinderSystem& system, bool withStresses, OrthotropicKept* keeping) {
   const Layout layout{system.cylinderCount, system.outerRadius[0] != 0};
-  assemble<Number>(system, layout);
-  if (!eliminateOrthotropic<Number>(system)) return false;
+  assemble<Number>(system, layout, keeping);
+  if (!eliminateOrthotropic<Number>(system, keeping)) return false;
   unpackProcessed(system, layout);
   if (withStresses) {
-    for (int i = 1; i <= layout.n; ++i) evaluateCylinder<Number>(system, i);
+    for (int i = 1; i <= layout.n; ++i) evaluateCylinder<Number>(system, i, keeping);
   }
   return true;
 }
@@ -485,17 +442,17 @@ Real radialDisplacement(const CylinderSystem& solved, const DisplacementSolution
   return basisAt(layer, r).displacement.at(s.a[slot(k)], s.b[slot(k)], s.axialStrain);
 }
 
-Real orthotropicAxialForce(const CylinderSystem& solved, int k) {
+Real orthotropicAxialForce(const CylinderSystem& solved, int k, OrthotropicKept* keeping) {
   const DisplacementSolution& s = solved.solution;
   const OrthotropicLayer layer = orthotropicLayerOf<Real>(solved, k);
   const LinearTerms f =
-      axialForceOf(layer, solved.outerRadius[slot(k - 1)], solved.outerRadius[slot(k)], k);
+      axialForceOf(layer, solved.outerRadius[slot(k - 1)], solved.outerRadius[slot(k)], k, keeping);
   return 2 * f.at(s.a[slot(k)], s.b[slot(k)], s.axialStrain);
 }
 
 template OrthotropicLayer orthotropicLayerOf<Real>(const CylinderSystem&, int);
 template OrthotropicLayer orthotropicLayerOf<CheckedReal>(const CylinderSystem&, int);
-template bool analyseOrthotropic<Real>(CylinderSystem&, bool);
-template bool analyseOrthotropic<CheckedReal>(CylinderSystem&, bool);
+template bool analyseOrthotropic<Real>(CylinderSystem&, bool, OrthotropicKept*);
+template bool analyseOrthotropic<CheckedReal>(CylinderSystem&, bool, OrthotropicKept*);
 
 }  // namespace coax

@@ -4,6 +4,10 @@
 // and every other cylinder's from u = a r + b / r.
 #pragma once
 
+#include <array>
+#include <vector>
+
+#include "analysis/linear_solver.h"
 #include "analysis/orthotropic_layer.h"
 #include "model/cylinder_system.h"
 
@@ -16,11 +20,70 @@ bool anyOrthotropic(const CylinderSystem& system);
 template <typename Number = Real>
 OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k);
 
-// As analyseProcessed, for a system with an orthotropic cylinder. A solid
-// orthotropic core's stresses at the axis are their limits there, which are
-// infinite where lambda < 1.
+// The axial force terms of one cylinder, kept with the layer (free strains
+// included) and the radii they were worked out for: the assembly's row and
+// the summary's mean axial stress take the same ones, and so does the next
+// problem whose cylinder is the same under the same free strains. They are
+// kept only when working them out raised no fault and none had been raised
+// before, so a problem that takes them leaves out no fault.
+struct KeptForce {
+  bool valid = false;
+  OrthotropicLayer layer;
+  Real inner = 0, outer = 0;
+  LinearTerms terms;
+};
+
+// The bases without their free strains' terms at a cylinder's two radii,
+// where its interface and surface rows take them, kept as its sample
+// points' are (see KeptShapes).
+struct KeptRadius {
+  bool valid = false;
+  OrthotropicLayer layer;
+  Real radius = 0;
+  BasisShape shape;
+};
+
+// The bases of one orthotropic cylinder's sample points (the axis left
+// out) without their free strains' terms, kept for the layer and the points
+// they were worked out for: a study whose fastest keys are its loads works
+// them out once a geometry, the expensive part of every point (two
+// exponentials and a logarithm).
+struct KeptShapes {
+  OrthotropicLayer layer;
+  Real inner = 0, outer = 0;
+  int pointCount = -1;
+  std::vector<BasisShape> points;
+};
+
+// The elimination of the last matrix solved without a fault, with that
+// matrix: the matrix of orthotropic cylinders depends on their geometry and
+// stiffnesses alone, the loads and free strains being in the right-hand
+// side, so a study whose fastest keys are loads meets it again.
+struct KeptSolve {
+  bool valid = false;
+  Integer equationCount = 0;
+  decltype(EquationSystem::coefficientMatrix) matrix{};
+  KeptElimination elimination;
+};
+
+// What an orthotropic analysis in Real keeps for the next one, owned by the
+// caller (a study keeps one a thread, beside its KeptMatrix). Each value is
+// matched on the exact bits of everything it depends on, so an analysis that
+// takes it gives every value, and every fault, of one that works it out
+// afresh; CheckedReal never takes it.
+struct OrthotropicKept {
+  std::array<KeptForce, cylinderSlots + 1> forces{};
+  std::array<std::array<KeptRadius, 2>, cylinderSlots + 1> radii{};
+  std::array<KeptShapes, cylinderSlots + 1> shapes{};
+  KeptSolve solve;
+};
+
+// As analyseProcessed, for a system with an orthotropic cylinder, keeping
+// in `kept` when one is given (in Real) and working everything out afresh
+// otherwise. A solid orthotropic core's stresses at the axis are their
+// limits there, which are infinite where lambda < 1.
 template <typename Number = Real>
-bool analyseOrthotropic(CylinderSystem& system, bool withStresses);
+bool analyseOrthotropic(CylinderSystem& system, bool withStresses, OrthotropicKept* kept = nullptr);
 
 // u of solved cylinder k at radius r, in metres, in either form, of the
 // system's solution or of another one of the same cylinders.
@@ -31,7 +94,8 @@ inline Real radialDisplacement(const CylinderSystem& solved, int k, Real r) {
 }
 
 // The axial force of solved orthotropic cylinder k over pi: twice the
-// integral of sigma_z r dr across its wall.
-Real orthotropicAxialForce(const CylinderSystem& solved, int k);
+// integral of sigma_z r dr across its wall; its terms taken from `kept` (or
+// kept there) when one is given.
+Real orthotropicAxialForce(const CylinderSystem& solved, int k, OrthotropicKept* kept = nullptr);
 
 }  // namespace coax

@@ -202,8 +202,8 @@ Layout layoutOf(const CylinderSystem& system) {
 }  // namespace
 
 template <typename Number>
-bool analyseProcessed(CylinderSystem& system, bool withStresses) {
-  if (anyOrthotropic(system)) return analyseOrthotropic<Number>(system, withStresses);
+bool analyseProcessed(CylinderSystem& system, bool withStresses, OrthotropicKept* kept) {
+  if (anyOrthotropic(system)) return analyseOrthotropic<Number>(system, withStresses, kept);
   const Layout layout = layoutOf(system);
   computeLayerConstants<Number>(system);
   assemble<Number>(system, layout);
@@ -259,7 +259,7 @@ DisplacementSolution unpackedProcessedColumn(const CylinderSystem& system,
   return solution;
 }
 
-template bool analyseProcessed<Real>(CylinderSystem&, bool);
-template bool analyseProcessed<CheckedReal>(CylinderSystem&, bool);
+template bool analyseProcessed<Real>(CylinderSystem&, bool, OrthotropicKept*);
+template bool analyseProcessed<CheckedReal>(CylinderSystem&, bool, OrthotropicKept*);
 
 }  // namespace coax

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analysis/linear_solver.h"
+#include "analysis/orthotropic_analysis.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -15,9 +16,10 @@ namespace coax {
 // The equations have 2N unknowns, 2N + 1 with a bore: a[1..N], b[1..N]
 // (b[1] only with a bore), the axial strain. Computed in `Number` (Real, or
 // CheckedReal to look at every operation's faults); it allocates and holds
-// nothing, so a fault that traps may abandon it anywhere.
+// nothing, so a fault that traps may abandon it anywhere. An orthotropic
+// problem keeps in `kept`, which its caller holds, when one is given.
 template <typename Number = Real>
-bool analyseProcessed(CylinderSystem& system, bool withStresses);
+bool analyseProcessed(CylinderSystem& system, bool withStresses, OrthotropicKept* kept = nullptr);
 
 // The steps of analyseProcessed<Real> apart, for right-hand sides of the
 // same matrix eliminated beside the system's own (ExtraColumns), for a

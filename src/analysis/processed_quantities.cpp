@@ -19,14 +19,14 @@ Real boreDisplacement(const CylinderSystem& solved) {
 
 // The axial stresses (the same at every point of a cylinder) weighted by the
 // cylinders' cross-sections.
-Real meanAxialStress(const CylinderSystem& solved) {
+Real meanAxialStress(const CylinderSystem& solved, OrthotropicKept* kept) {
   const auto& r = solved.outerRadius;
   const int n = solved.cylinderCount;
   Real force = 0;
   for (int k = 1; k <= n; ++k) {
     // An orthotropic cylinder's axial stress changes with the radius.
     if (solved.processing.orthotropic[slot(k)].active) {
-      force = orthotropicAxialForce(solved, k) + force;
+      force = orthotropicAxialForce(solved, k, kept) + force;
       continue;
     }
     const Real area = r[slot(k)] * r[slot(k)] - r[slot(k - 1)] * r[slot(k - 1)];

@@ -2,6 +2,7 @@
 // unit load cases of the effective properties when there is a bore.
 #pragma once
 
+#include "analysis/orthotropic_analysis.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -9,8 +10,10 @@ namespace coax {
 // u(r) = a r + b / r of cylinder 1 at the bore, in metres.
 Real boreDisplacement(const CylinderSystem& solved);
 
-// The axial force over the cross-section (the bore excluded), in Pa.
-Real meanAxialStress(const CylinderSystem& solved);
+// The axial force over the cross-section (the bore excluded), in Pa; an
+// orthotropic cylinder's force terms taken from `kept` (or kept there) when
+// one is given.
+Real meanAxialStress(const CylinderSystem& solved, OrthotropicKept* kept = nullptr);
 
 // Sets `scratch`, whose cylinders and bore are in place, up for one unit load
 // case of the effective properties: free ends, no pressure, the free strains

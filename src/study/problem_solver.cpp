@@ -8,7 +8,8 @@ namespace coax::study {
 SolvedProblem solveProblem(const Problem& problem) {
   SolvedProblem solved;
   solved.system = std::make_unique<CylinderSystem>();
-  buildSystem(problem, *solved.system);
+  Processing processing;
+  buildSystem(problem, *solved.system, processing);
   solved.outcome = analyse(*solved.system).outcome;
   if (solved.outcome == Outcome::complete) solved.quantities = derivedQuantities(*solved.system);
   return solved;
@@ -16,7 +17,7 @@ SolvedProblem solveProblem(const Problem& problem) {
 
 Outcome solveProblemIn(const Problem& problem, Workspace& workspace,
                        std::vector<Real>& quantities) {
-  buildSystem(problem, workspace.system);
+  buildSystem(problem, workspace.system, workspace.processing);
   SampledEnds* ends = workspace.everyPoint ? nullptr : &workspace.ends;
   const Outcome outcome =
       analyseForSummary(workspace.system, workspace.unitLoadCases, ends).outcome;

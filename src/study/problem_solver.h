@@ -7,6 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/derived_quantities.h"
+#include "analysis/processing.h"
 #include "model/cylinder_system.h"
 #include "study/problem.h"
 #include "study/real_text.h"
@@ -27,6 +28,7 @@ struct alignas(64) Workspace {
   CylinderSystem system;        // the problem's own model
   bool everyPoint = false;      // its stress tables at every point (for profiles)
   UnitLoadCases unitLoadCases;  // of the effective properties
+  Processing processing;        // reused by buildSystem, so variants allocate no tables
   SampledEnds ends;             // where the tables hold only the ends
   std::vector<Real> quantities;
   ShortestTextCache texts;

@@ -160,7 +160,7 @@ std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem) {
   return std::nullopt;
 }
 
-void buildSystem(const Problem& problem, CylinderSystem& system) {
+void buildSystem(const Problem& problem, CylinderSystem& system, Processing& processing) {
   system.pointCount = static_cast<Integer>(problem.points);
   system.outerRadius[0] = 0;
   if (problem.defaultSystem) {
@@ -179,8 +179,6 @@ void buildSystem(const Problem& problem, CylinderSystem& system) {
   system.processing.active = false;
   if (!isProcessed(problem)) return;
   // The study's check refuses every problem that the processing would.
-  // Each thread's own, so that a study's variants allocate no tables.
-  static thread_local Processing processing;
   storeProcessing(problem, processing);
   if (const auto refused = applyProcessing(processing, system)) {
     throw std::logic_error(describeRefusal(*refused));

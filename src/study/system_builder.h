@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "analysis/orthotropic_table.h"
+#include "analysis/processing.h"
 #include "model/cylinder_system.h"
 #include "study/problem.h"
 
@@ -25,7 +26,9 @@ bool hasImaginaryExponent(const Problem& problem, std::size_t number);
 std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem);
 
 // Fills the inputs of `system` (points, cylinders, radii, materials, loads)
-// in SI exactly as the dialogue converts the problem's numbers.
-void buildSystem(const Problem& problem, CylinderSystem& system);
+// in SI exactly as the dialogue converts the problem's numbers. A processed
+// problem's processing is stored in `scratch`, which the caller owns: one
+// reused from problem to problem (a study's workspace) allocates no tables.
+void buildSystem(const Problem& problem, CylinderSystem& system, Processing& scratch);
 
 }  // namespace coax::study

@@ -13,7 +13,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/checked_real.h"
@@ -51,7 +50,8 @@ struct Problem {
   bool closedEnds = false;
 };
 
-std::unique_ptr<CylinderSystem> analysed(const Problem& p, int points = 6) {
+std::unique_ptr<CylinderSystem> analysed(const Problem& p, int points = 6,
+                                         OrthotropicKept* kept = nullptr) {
   auto system = testing::makeSystem({}, {}, points);
   system->cylinderCount = static_cast<Integer>(p.layers.size());
   system->loadCase.appliedAxialStress = p.axialStress;
@@ -75,7 +75,7 @@ std::unique_ptr<CylinderSystem> analysed(const Problem& p, int points = 6) {
   processing.axialStrain = p.axialStrain;
   processing.closedEnds = p.closedEnds;
   testing::applyOrFail(processing, *system);
-  EXPECT_EQ(analyse(*system).outcome, Outcome::complete);
+  EXPECT_EQ(analyse(*system, kept).outcome, Outcome::complete);
   return system;
 }
 
@@ -246,9 +246,10 @@ std::pair<Outcome, std::unique_ptr<CylinderSystem>> checkedAnalysis(const Cylind
 
 // An orthotropic cylinder's sample points keep what depends on its
 // geometry and stiffnesses from one analysis to the next of the same
-// cylinders, and so do its matrix's elimination and its axial force terms;
-// every stress at every point, the solution and every quantity
-// of the summary are those of the points worked out afresh, bit for bit:
+// cylinders in the record the caller hands, and so do its matrix's
+// elimination and its axial force terms; every stress at every point, the
+// solution and every quantity of the summary are those of the points worked
+// out afresh (in checked arithmetic, and in Real with no record), bit for bit:
 // random systems with lambda below, above and at 1 (nine constants of a
 // six-constant material with unequal expansivities, an r ln r term), with a
 // solid core and with a bore, each under several loads at several point
@@ -257,6 +258,10 @@ std::pair<Outcome, std::unique_ptr<CylinderSystem>> checkedAnalysis(const Cylind
 TEST(OrthotropicAnalysis, KeptPointShapesGiveEveryValueOfPointsWorkedOutAfresh) {
   Random random(1807);
   int checkedSystems = 0;
+  // The study's per-thread workspace holds the kept record in its unit load
+  // cases; so does this test, for its analyses and its summaries.
+  const auto cases = std::make_unique<UnitLoadCases>();
+  OrthotropicKept* const kept = &cases->orthotropic;
   for (int trial = 0; trial < 60; ++trial) {
     Problem problem = random.problem();
     for (Layer& layer : problem.layers) {
@@ -272,42 +277,44 @@ TEST(OrthotropicAnalysis, KeptPointShapesGiveEveryValueOfPointsWorkedOutAfresh) 
       for (Layer& layer : problem.layers) {
         if (variant == 3 && layer.nine) layer.nine = random.nine();
       }
-      const auto system = analysed(problem, points);
+      const auto system = analysed(problem, points, kept);
       if (!anyOrthotropic(*system)) break;
-      const auto [outcome, fresh] = checkedAnalysis(*system);
+      const auto [outcome, checked] = checkedAnalysis(*system);
       ASSERT_EQ(outcome, Outcome::complete) << "trial " << trial;
+      const auto unkept = analysed(problem, points);
       const std::string where =
           "trial " + std::to_string(trial) + ", variant " + std::to_string(variant);
-      for (int i = 1; i <= system->cylinderCount; ++i) {
-        EXPECT_TRUE(sameBits(system->solution.a[i], fresh->solution.a[i])) << where;
-        EXPECT_TRUE(sameBits(system->solution.b[i], fresh->solution.b[i])) << where;
-        for (int d = 0; d <= points; ++d) {
-          EXPECT_TRUE(sameBits(system->stresses.sigmar[i][d], fresh->stresses.sigmar[i][d]) &&
-                      sameBits(system->stresses.sigmah[i][d], fresh->stresses.sigmah[i][d]) &&
-                      sameBits(system->stresses.sigmaz[i][d], fresh->stresses.sigmaz[i][d]))
-              << where << ", cylinder " << i << ", point " << d;
+      for (const CylinderSystem* fresh : {checked.get(), unkept.get()}) {
+        for (int i = 1; i <= system->cylinderCount; ++i) {
+          EXPECT_TRUE(sameBits(system->solution.a[i], fresh->solution.a[i])) << where;
+          EXPECT_TRUE(sameBits(system->solution.b[i], fresh->solution.b[i])) << where;
+          for (int d = 0; d <= points; ++d) {
+            EXPECT_TRUE(sameBits(system->stresses.sigmar[i][d], fresh->stresses.sigmar[i][d]) &&
+                        sameBits(system->stresses.sigmah[i][d], fresh->stresses.sigmah[i][d]) &&
+                        sameBits(system->stresses.sigmaz[i][d], fresh->stresses.sigmaz[i][d]))
+                << where << ", cylinder " << i << ", point " << d;
+          }
         }
       }
-      const std::vector<Real> summary = derivedQuantities(*system);
-      // On a thread of its own, which has kept nothing.
-      std::vector<Real> freshSummary;
-      std::thread([&] { freshSummary = derivedQuantities(*fresh); }).join();
+      const std::vector<Real> summary = derivedQuantities(*system, *cases);
+      // With unit load cases of their own, which have kept nothing.
+      const std::vector<Real> freshSummary = derivedQuantities(*checked);
       ASSERT_EQ(summary.size(), freshSummary.size());
       for (std::size_t q = 0; q < summary.size(); ++q) {
         EXPECT_TRUE(sameBits(summary[q], freshSummary[q])) << where << ", quantity " << q;
       }
       ++checkedSystems;
     }
-    const auto clean = analysed(withOtherLoads(problem, random), points);
+    const auto clean = analysed(withOtherLoads(problem, random), points, kept);
     auto overflowing = std::make_unique<CylinderSystem>(*clean);
     for (int k = 1; k <= overflowing->cylinderCount; ++k) {
       OrthotropicCylinder& cylinder = overflowing->processing.orthotropic[k];
       cylinder.radialFreeStrain = cylinder.hoopFreeStrain = 1e4930L;
     }
     if (!anyOrthotropic(*overflowing)) continue;
-    const Outcome kept = analyse(*overflowing).outcome;
-    EXPECT_NE(kept, Outcome::complete) << "trial " << trial;
-    EXPECT_EQ(kept, checkedAnalysis(*overflowing).first) << "trial " << trial;
+    const Outcome keeping = analyse(*overflowing, kept).outcome;
+    EXPECT_NE(keeping, Outcome::complete) << "trial " << trial;
+    EXPECT_EQ(keeping, checkedAnalysis(*overflowing).first) << "trial " << trial;
   }
   EXPECT_GE(checkedSystems, 100);
 }
