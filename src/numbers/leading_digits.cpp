@@ -94,6 +94,36 @@ class Natural {
   std::array<std::uint64_t, limbCount> limbs_{};
 };
 
+// Rounds wide / 2^shift to nearest, ties to even, where `below` holds bits
+// under those of `wide` (only whether any is set matters); false if the
+// quotient does not fit in 64 bits. Needs 0 < shift < 128.
+bool roundedQuotient(Wide wide, bool below, int shift, std::uint64_t& quotient) {
+  const Wide shifted = wide >> shift;
+  if ((shifted >> 64) != 0) return false;
+  quotient = static_cast<std::uint64_t>(shifted);
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  if ((wide & half) == 0) return true;
+  if ((quotient & 1) != 0 || below || (wide & (half - 1)) != 0) ++quotient;
+  return true;
+}
+
+// significand x 10^scale / 2^shift rounded, in 128-bit arithmetic where the
+// product's bits that matter fit in two limbs (every value from about 1e-19
+// up); the three-limb Natural elsewhere.
+bool scaledRounded(std::uint64_t significand, int scale, int shift, std::uint64_t& quotient) {
+  const PowerOfTen& power = powersOfTen[static_cast<std::size_t>(scale)];
+  if (power[1] == 0 && shift < 128) {
+    return roundedQuotient(static_cast<Wide>(significand) * power[0], false, shift, quotient);
+  }
+  if (power[2] == 0 && shift > 64 && shift < 192) {
+    // Below 2^128 x 2^64: the low limb only tells whether any bit is set.
+    const Wide low = static_cast<Wide>(significand) * power[0];
+    const Wide upper = static_cast<Wide>(significand) * power[1] + (low >> 64);
+    return roundedQuotient(upper, static_cast<std::uint64_t>(low) != 0, shift - 64, quotient);
+  }
+  return Natural(significand, scale).shiftRightRounded(shift, quotient);
+}
+
 // floor(n x log10(2)), for |n| well below 2000.
 int floorLog10OfPowerOfTwo(int n) { return (n * 78913) >> 18; }
 
@@ -108,9 +138,8 @@ bool convertDirectly(Real value, LeadingDigits& leading) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int scale = 17 - exponent;
     if (scale < 0 || scale > maxScale) return false;
-    const Natural scaled(parts.significand, scale);
     std::uint64_t digits = 0;
-    if (!scaled.shiftRightRounded(-parts.twos, digits)) return false;
+    if (!scaledRounded(parts.significand, scale, -parts.twos, digits)) return false;
     if (digits >= tenToThe18) {
       ++exponent;
     } else if (digits < tenToThe18 / 10) {

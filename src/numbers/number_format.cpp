@@ -22,16 +22,6 @@ constexpr std::array<std::uint64_t, leadingDigitCount + 1> powersOfTen = [] {
   return table;
 }();
 
-// "00" to "99": numbers are written two digits at a time.
-constexpr std::array<char, 200> digitPairs = [] {
-  std::array<char, 200> table{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    table[2 * n] = static_cast<char>('0' + n / 10);
-    table[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return table;
-}();
-
 std::uint64_t powerOfTen(int exponent) { return powersOfTen[static_cast<std::size_t>(exponent)]; }
 
 // Keeps `count` of the 18 digits; a following digit of 5 or more rounds up,
@@ -50,41 +40,60 @@ LeadingDigits cutDigits(LeadingDigits leading, int count) {
   return kept;
 }
 
-// Writes the low `count` decimal digits of `number` (at most 8 of them) just
-// before `end`, two at a time in 32-bit arithmetic.
-void putShortDigits(char* end, std::uint32_t number, int count) {
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::memcpy(end, &digitPairs[2 * (number % 100)], 2);
-    number /= 100;
-  }
-  if (count == 1) *--end = static_cast<char>('0' + number % 10);
+// The eight decimal digits of n < 10^8 as characters, the first in the
+// lowest byte: the halves, quarters and single digits split in parallel
+// lanes of one register, each lane's quotient by a multiply and shift that is
+// exact for the lane's range, with no loop and no table.
+inline std::uint64_t eightDigits(std::uint32_t n) {
+  const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+  const std::uint64_t quarters = hundreds | ((halves - hundreds * 100) << 16);
+  const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000Full;
+  return (tens | ((quarters - tens * 10) << 8)) + 0x3030303030303030ull;
 }
 
-// Writes `number` as exactly `count` decimal digits just before `end`.
+// The four decimal digits of n < 10^4 as characters, the first in the
+// lowest byte, in the same way.
+std::uint32_t fourDigits(std::uint32_t n) {
+  const std::uint32_t hundreds = (n * 5243) >> 19;
+  const std::uint32_t halves = hundreds | ((n - hundreds * 100) << 16);
+  const std::uint32_t tens = ((halves * 103) >> 10) & 0x000F000Fu;
+  return (tens | ((halves - tens * 10) << 8)) + 0x30303030u;
+}
+
+// Writes `number` (below 10^count) as 16 or, past 16 digits, 24 decimal
+// digits just before `end`: the leading zeros fall before the wanted ones.
 void putDigits(char* end, std::uint64_t number, int count) {
-  constexpr int chunk = 8;
-  for (; count > chunk; count -= chunk) {
-    putShortDigits(end, static_cast<std::uint32_t>(number % powerOfTen(chunk)), chunk);
-    number /= powerOfTen(chunk);
-    end -= chunk;
-  }
-  putShortDigits(end, static_cast<std::uint32_t>(number), count);
+  constexpr std::uint64_t tenToThe8 = 100000000;
+  const std::uint64_t low = eightDigits(static_cast<std::uint32_t>(number % tenToThe8));
+  std::memcpy(end - 8, &low, 8);
+  const std::uint64_t upper = number / tenToThe8;
+  const std::uint64_t middle = eightDigits(static_cast<std::uint32_t>(upper % tenToThe8));
+  std::memcpy(end - 16, &middle, 8);
+  if (count <= 16) return;
+  const std::uint64_t high = eightDigits(static_cast<std::uint32_t>(upper / tenToThe8));
+  std::memcpy(end - 24, &high, 8);
 }
 
 // `digits` holds `count` digits, the first of them before the point.
 RealText compose(bool negative, std::uint64_t digits, int exponent, int count) {
-  RealText text;
-  char* const out = text.chars.data();
-  out[0] = negative ? '-' : ' ';
-  // All digits from position 2 on; then the first moves before the point.
+  // The digits are written 16 or 24 at a time, ending where the last one
+  // belongs; their leading zeros fall into the room before the text, or onto
+  // its first two characters, which are written afterwards.
+  constexpr std::ptrdiff_t room = 12;  // 16 digits for the 2 of the narrowest text
+  char buffer[room + sizeof(RealText::chars)] = {};
+  char* const out = buffer + room;
   putDigits(out + 2 + count, digits, count);
+  out[0] = negative ? '-' : ' ';
   out[1] = out[2];
   out[2] = '.';
   out[count + 2] = 'E';
   out[count + 3] = exponent < 0 ? '-' : '+';
   // The extended range needs at most four exponent digits (4951).
-  putShortDigits(out + count + 8, static_cast<std::uint32_t>(std::abs(exponent)), 4);
+  const std::uint32_t exponentDigits = fourDigits(static_cast<std::uint32_t>(std::abs(exponent)));
+  std::memcpy(out + count + 4, &exponentDigits, 4);
+  RealText text;
+  std::memcpy(text.chars.data(), out, text.chars.size());
   text.length = static_cast<std::size_t>(count) + 8;
   return text;
 }

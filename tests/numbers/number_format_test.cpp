@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "numbers/leading_digits.h"
@@ -119,6 +120,58 @@ TEST(LeadingDigits, AgreeWithTheExactLibraryConversion) {
     std::snprintf(actual, sizeof actual, "%c.%.17se%+03d", form.digits[0], form.digits.data() + 1,
                   form.exponent);
     ASSERT_STREQ(actual, expected);
+  }
+}
+
+// The text the rendering rules give from the library's exact 18 digits:
+// the cut to `count` digits decided upwards on them, the exponent in four.
+std::string cutLibraryText(Real value, int count) {
+  char exact[48];
+  std::snprintf(exact, sizeof exact, "%.17Le", std::fabs(value));
+  std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 17);
+  int exponent = std::atoi(exact + 20);
+  const bool up = digits[static_cast<std::size_t>(count)] >= '5';
+  digits.resize(static_cast<std::size_t>(count));
+  if (up) {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits[0] = '1';
+      ++exponent;
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%c%c.%sE%c%04d", std::signbit(value) ? '-' : ' ', digits[0],
+                digits.c_str() + 1, exponent < 0 ? '-' : '+', std::abs(exponent));
+  return text;
+}
+
+// Every width from 2 to 18 digits, over the edges of the exact integer
+// arithmetic's ranges (the bit lengths where its number of limbs or its
+// reach changes, the decades at either end) and random values.
+TEST(WriteReal, EveryWidthCutsTheLibraryDigitsUpwards) {
+  std::mt19937_64 random(20261224);
+  std::vector<Real> values = {
+      1e-23L,   1e-19L,   1e-2L, 1e18L,  9.99999999999999999e17L, 9.9999999999999999995e-3L,
+      1e-4951L, LDBL_MAX, 0.5L,  4951.0L};
+  for (int bitLength : {-82, -81, -80, -79, -66, -65, -64, -63, -7, -6, -5, -4, 0, 1, 60, 61, 62}) {
+    for (std::uint64_t significand : {1ull << 63, ~0ull, (1ull << 63) | 1,
+                                      static_cast<std::uint64_t>(random()) | (1ull << 63)}) {
+      values.push_back(std::ldexp(static_cast<Real>(significand), bitLength - 64));
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(std::ldexp(static_cast<Real>(random() | (1ull << 63)),
+                                static_cast<int>(random() % 220) - 160));
+  }
+  for (Real value : values) {
+    for (Real signedValue : {value, -value}) {
+      for (int count = 2; count <= 18; ++count) {
+        ASSERT_EQ(formatReal(signedValue, count + 8), cutLibraryText(signedValue, count));
+      }
+    }
   }
 }
 
