@@ -1,6 +1,7 @@
 #include "studytool/plot_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "study/quantity_names.h"
@@ -43,6 +44,20 @@ plot::LineChart PlotData::chart() const {
   chart.logX = range && range->scale == "log";
   for (std::size_t c = 0; c < columns_.size(); ++c) addCurves(chart, c);
   return chart;
+}
+
+std::vector<std::string> PlotData::leftOut() const {
+  std::vector<std::string> lines;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const auto infinite =
+        std::count_if(values_.begin(), values_.end(),
+                      [c](const std::vector<Real>& v) { return std::isinf(v[c]); });
+    if (infinite == 0) continue;
+    lines.push_back("--plot: " + columns_[c].first + " is infinite in " + std::to_string(infinite) +
+                    " of " + std::to_string(values_.size()) +
+                    " variants, which the chart leaves out");
+  }
+  return lines;
 }
 
 void PlotData::addCurves(plot::LineChart& chart, std::size_t column) const {

@@ -30,6 +30,10 @@ class PlotData {
 
   plot::LineChart chart() const;
 
+  // One line for each column with infinite values (an orthotropic core's
+  // singular axis), which the chart cannot place and leaves out as gaps.
+  std::vector<std::string> leftOut() const;
+
  private:
   void addCurves(plot::LineChart& chart, std::size_t column) const;
 

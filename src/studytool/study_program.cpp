@@ -146,7 +146,10 @@ int runStudy(const Study& written, const StudyOptions& options) {
   FirstImpossibleMaterial materials(study);
   runVariants(study, options, summary, profiles.get(), plot.get(), materials);
   if (const auto warning = materials.warning()) say("coaxstudy: warning: " + *warning);
-  if (plot) picture->write(plot::renderLineChart(plot->chart()));
+  if (plot) {
+    picture->write(plot::renderLineChart(plot->chart()));
+    for (const std::string& line : plot->leftOut()) say("coaxstudy: warning: " + line);
+  }
   files::commitAll({&summary, profiles.get(), picture.get()});
   return 0;
 }

@@ -20,6 +20,8 @@
 #include "analysis/stress_evaluation.h"
 #include "model/material_store.h"
 #include "model/stored_problem.h"
+#include "plot/mini_xml.h"
+#include "plot/svg_reading.h"
 #include "study/real_text.h"
 #include "study_fixture.h"
 
@@ -232,6 +234,30 @@ TEST(OrthotropicStudy, ASingularAxisIsInfiniteAndABoundedOneFinite) {
              hoop = testing::fieldValue(centre.rows[0][5]);
   EXPECT_NEAR(static_cast<double>(radial - hoop), 0,
               1e-15 * std::fabs(static_cast<double>(radial)));
+}
+
+// A chart of a column that is infinite in some variants cannot place those
+// points: it draws the others and says which column lost how many.
+TEST(OrthotropicStudy, AChartSaysWhichInfiniteValuesItLeavesOut) {
+  ScratchDirectory directory;
+  const std::string study =
+      orthotropicCore("40", "10") + "[vary]\n\"cylinder.1.hoop_modulus_GPa\" = [10, 20, 80, 160]\n";
+  const auto result = testing::runStudy(
+      directory, study,
+      {"--plot", "chart.svg", "--y", "cylinder_1_von_mises_max_MPa,cylinder_2_von_mises_max_MPa"});
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(result.errorOutput,
+            "coaxstudy: warning: --plot: cylinder_1_von_mises_max_MPa is infinite in 2 of 4 "
+            "variants, which the chart leaves out\n");
+  const testing::XmlElement svg = testing::parseXml(directory.files().at("chart.svg"));
+  const auto pointsOf = [&](const char* id) {
+    std::size_t count = 0;
+    for (const auto* line : svg.byId(id).descendants("polyline"))
+      count += testing::polylinePoints(*line).size();
+    return count;
+  };
+  EXPECT_EQ(pointsOf("curve-1"), 2u);
+  EXPECT_EQ(pointsOf("curve-2"), 4u);
 }
 
 // A hoop-stiff tube between a fibre and a thin sheath whose radial stress
