@@ -41,7 +41,8 @@ Real outerRadius(const CylinderSystem& system) {
   return system.outerRadius[slot(system.cylinderCount)];
 }
 
-// u(r) = a·r + b/r at the outer surface, in metres.
+// u at the outer surface, in metres: a·r + b/r unless the outer cylinder is
+// orthotropic.
 Real outerDisplacement(const CylinderSystem& system, const DisplacementSolution& solution) {
   const int n = system.cylinderCount;
   const Real r = outerRadius(system);
@@ -348,7 +349,8 @@ const std::array<DerivedQuantity, 24> derivedQuantityTable{{
     {QuantityScope::model, "axial_strain", "", "the uniform axial strain \xCE\xB5z",
      [](Sources& s, int) { return s.solved.solution.axialStrain; }},
     {QuantityScope::model, "outer_displacement_um", micrometres,
-     "the radial displacement u = a\xC2\xB7r + b/r at the outer surface",
+     "the radial displacement u at the outer surface (a\xC2\xB7r + b/r in a "
+     "transversely isotropic cylinder)",
      [](Sources& s, int) { return outerDisplacement(s.solved) * micronsPerMetre; }},
 
     {QuantityScope::interface, "r_um", micrometres, "its radius, the outer radius of cylinder k",
@@ -412,7 +414,8 @@ const std::array<DerivedQuantity, 24> derivedQuantityTable{{
      "the radius of the bore, cylinder 1's inner radius",
      [](Sources& s, int) { return sampleRadiusMicrons(s.solved, 1, 0); }},
     {QuantityScope::bore, "bore_displacement_um", micrometres,
-     "the radial displacement u = a\xC2\xB7r + b/r at the bore",
+     "the radial displacement u at the bore (a\xC2\xB7r + b/r in a transversely "
+     "isotropic cylinder)",
      [](Sources& s, int) { return boreDisplacement(s.solved) * micronsPerMetre; }},
     {QuantityScope::bore, "bore_sigma_theta_MPa", megapascals,
      "the hoop stress at cylinder 1's first sample point, the bore",
