@@ -5,7 +5,6 @@
 #include <cfenv>
 #include <csetjmp>
 #include <csignal>
-#include <mutex>
 
 namespace coax {
 namespace {
@@ -18,7 +17,7 @@ struct Landing {
 };
 
 // The landing is the signal handler's and runGuarded's; the other two are
-// written once, inside installArithmeticGuard's call_once, before the
+// written once, inside installArithmeticGuard's one-time set-up, before the
 // handler that reads them exists.
 thread_local Landing* currentLanding = nullptr;
 FaultStop unguardedFaultStop = nullptr;
@@ -96,8 +95,10 @@ class GuardScope {
 }  // namespace
 
 void installArithmeticGuard(FaultStop stop) {
-  static std::once_flag installed;
-  std::call_once(installed, [stop] {
+  // Once, by the first caller, under the thread-safe initialisation of a
+  // local static (which, unlike call_once, makes no system call when no
+  // other thread waits for it).
+  [[maybe_unused]] static const bool installed = [stop] {
     unguardedFaultStop = stop;
     struct sigaction action {};
     action.sa_sigaction = onArithmeticFault;
@@ -106,7 +107,8 @@ void installArithmeticGuard(FaultStop stop) {
     // without saving and restoring the mask on every guarded call.
     action.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigaction(SIGFPE, &action, &previousAction);
-  });
+    return true;
+  }();
 }
 
 std::optional<ArithmeticFault> runGuarded(void (*work)(void*), void* context) {

@@ -15,8 +15,9 @@
 namespace coax {
 namespace {
 
-constexpr std::array<std::uint64_t, leadingDigitCount + 1> powersOfTen = [] {
-  std::array<std::uint64_t, leadingDigitCount + 1> table{};
+// 10^0 to 10^19, the largest that 64 bits hold.
+constexpr std::array<std::uint64_t, 20> powersOfTen = [] {
+  std::array<std::uint64_t, 20> table{};
   table[0] = 1;
   for (std::size_t k = 1; k < table.size(); ++k) table[k] = table[k - 1] * 10;
   return table;
@@ -109,7 +110,105 @@ RealText nonFinite(bool negative, bool isNan, int count) {
   return text;
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int twelve = 12;
+constexpr std::uint64_t tenToThe11 = 100000000000ull;
+constexpr std::uint64_t tenToThe12 = 1000000000000ull;
+
+constexpr int maxDirectScale = static_cast<int>(powersOfTen.size()) - 1;
+
+// floor(n x log10(2)), for |n| well below 2000.
+int floorLog10OfPowerOfTwo(int n) { return (n * 78913) >> 18; }
+
+// The twelve digits the cut of the 18 leading digits gives, taken from the
+// exact value scaled to twelve digits: significand x 10^scale in one 128-bit
+// product, shifted right by the binary exponent. The 18 digits are the
+// scaled value's integer part and its six decimals rounded, so the cut goes
+// upwards exactly when the fraction is at least one half, unless it lies
+// within half a millionth of one half: there the rounding of the 18 digits
+// decides, and that is left to the exact 18 digits (false). False as well
+// for zero, subnormals and magnitudes from 1e11 up or below about 1e-8,
+// which no single product reaches.
+inline bool twelveDigitsDirectly(std::uint64_t significand, int biasedExponent,
+                                 LeadingDigits& kept) {
+  const int shift = 16383 + 63 - biasedExponent;  // the value is significand / 2^shift
+  if ((significand >> 63) == 0 || shift <= 0 || shift >= 128) return false;
+  // The decimal exponent, or one less: the value lies in [2^(63 - shift), 2^(64 - shift)).
+  int exponent = floorLog10OfPowerOfTwo(63 - shift);
+  const int scale = twelve - 1 - exponent;
+  if (scale < 0 || scale > maxDirectScale) return false;
+  const Wide product = static_cast<Wide>(significand) * powerOfTen(scale);
+  const Wide whole = product >> shift;
+  if ((whole >> 64) != 0) return false;
+  auto integer = static_cast<std::uint64_t>(whole);
+  // The fraction's leading 64 bits; the bits below them cannot move it out
+  // of the band around one half tested below.
+  auto fraction = static_cast<std::uint64_t>((product << (128 - shift)) >> 64);
+  if (integer >= tenToThe12) {
+    // One decade more: a tenth of the scaled value, the fraction to within
+    // a few units of its last bit.
+    const std::uint64_t last = integer % 10;
+    integer /= 10;
+    fraction = last * 0x1999999999999999ull + fraction / 10;
+    ++exponent;
+  }
+  // 2^-19 of a unit is more than half a millionth.
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  constexpr std::uint64_t band = std::uint64_t{1} << 45;
+  if (fraction - (half - band) <= 2 * band) return false;
+  kept = {integer + (fraction >> 63), exponent};
+  if (kept.digits == tenToThe12) {
+    kept.digits = tenToThe11;
+    ++kept.exponent;
+  }
+  return true;
+}
+
+// Twelve digits (below 10^12) as " d.dddddddddddE+dddd", in stores of
+// whole words; the later ones overwrite the ends of the earlier.
+inline void putTwelveDigits(char* out, bool negative, std::uint64_t digits, int exponent) {
+  constexpr std::uint64_t tenToThe8 = 100000000;
+  const std::uint32_t leading = fourDigits(static_cast<std::uint32_t>(digits / tenToThe8));
+  const std::uint64_t head = static_cast<std::uint64_t>(negative ? '-' : ' ') |
+                             (static_cast<std::uint64_t>(leading & 0xFFu) << 8) |
+                             (std::uint64_t{'.'} << 16) |
+                             (static_cast<std::uint64_t>(leading >> 8) << 24);
+  std::memcpy(out, &head, 8);
+  const std::uint64_t trailing = eightDigits(static_cast<std::uint32_t>(digits % tenToThe8));
+  std::memcpy(out + 6, &trailing, 8);
+  const char mark[2] = {'E', exponent < 0 ? '-' : '+'};
+  std::memcpy(out + 14, mark, 2);
+  const std::uint32_t exponentDigits = fourDigits(static_cast<std::uint32_t>(std::abs(exponent)));
+  std::memcpy(out + 16, &exponentDigits, 4);
+}
+
 }  // namespace
+
+void putTwelveDigitText(char* out, Real value) {
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  std::uint64_t significand;
+  std::memcpy(&significand, bytes, 8);
+  const bool negative = (bytes[9] & 0x80) != 0;
+  const int biasedExponent = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+  LeadingDigits kept;
+  if (twelveDigitsDirectly(significand, biasedExponent, kept)) {
+    putTwelveDigits(out, negative, kept.digits, kept.exponent);
+    return;
+  }
+  if (biasedExponent == 0x7FFF) {
+    const RealText text = realText(value, twelve + 8);
+    std::memcpy(out, text.chars.data(), twelve + 8);
+    return;
+  }
+  if (significand == 0) {
+    putTwelveDigits(out, negative, 0, 0);
+    return;
+  }
+  kept = cutDigits(leadingDigits(value), twelve);
+  putTwelveDigits(out, negative, kept.digits, kept.exponent);
+}
 
 RealText realText(Real value, int width) {
   // The value is taken apart by its bits: no arithmetic touches it, so

@@ -42,6 +42,11 @@ std::string dataLine(Real radiusMicrons, Real stressMegapascals);
 // field already formed.
 RealText numberField(Real value);
 void writeDataLine(TextSink& sink, const RealText& radiusField, Real stressMegapascals);
+// The 20 characters of numberField(value), straight into `field`.
+inline void putNumberField(char* field, Real value) { putTwelveDigitText(field, value); }
+
+// A system of the most cylinders and points fills this many data lines.
+inline constexpr std::size_t maxLineCount = maxCylinders * (maxPoints + 1);
 
 // A file of `lineCount` data lines has this many bytes.
 constexpr std::size_t fileSize(std::size_t lineCount) { return lineBytes * (1 + lineCount); }

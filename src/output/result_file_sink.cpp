@@ -92,11 +92,11 @@ void handOver(int fd, const char* bytes, std::size_t count) {
 
 }  // namespace
 
-ResultFileSink::~ResultFileSink() {
+ResultFile::~ResultFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void ResultFileSink::create(const std::string& name) {
+void ResultFile::create(const std::string& name) {
   // A NUL would silently end the name early: such a prefix names no file.
   if (name.find('\0') != std::string::npos) runtimeError(exitcode::accessDenied);
   int fd;
@@ -104,15 +104,29 @@ void ResultFileSink::create(const std::string& name) {
   while ((fd = openResultFile(name.c_str())) < 0 && errno == EINTR) endIfInterrupted();
   if (fd < 0) runtimeError(creationFailureCode(errno));
   fd_ = fd;
-  held_ = 0;
   lockExclusively(fd);
   empty(fd);
+}
+
+void ResultFile::write(std::string_view bytes) { handOver(fd_, bytes.data(), bytes.size()); }
+
+void ResultFile::close() {
+  const int fd = fd_;
+  fd_ = -1;
+  // The descriptor is released even when close reports an error (EINTR
+  // included), so it is never retried.
+  if (::close(fd) != 0 && errno != EINTR) runtimeError(writeFailureCode(errno));
+}
+
+void ResultFileSink::create(const std::string& name) {
+  held_ = 0;
+  file_.create(name);
 }
 
 void ResultFileSink::put(std::string_view text) {
   while (!text.empty()) {
     if (held_ == blockSize) {
-      handOver(fd_, bytes_.data(), held_);
+      file_.write(std::string_view(bytes_.data(), held_));
       held_ = 0;
     }
     const std::size_t part = std::min(text.size(), blockSize - held_);
@@ -123,13 +137,9 @@ void ResultFileSink::put(std::string_view text) {
 }
 
 void ResultFileSink::close() {
-  handOver(fd_, bytes_.data(), held_);
+  file_.write(std::string_view(bytes_.data(), held_));
   held_ = 0;
-  const int fd = fd_;
-  fd_ = -1;
-  // The descriptor is released even when close reports an error (EINTR
-  // included), so it is never retried.
-  if (::close(fd) != 0 && errno != EINTR) runtimeError(writeFailureCode(errno));
+  file_.close();
 }
 
 }  // namespace coax

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "analysis/stress_evaluation.h"
 #include "output/result_file_layout.h"
@@ -15,8 +16,6 @@ namespace coax {
 namespace {
 
 using resultfile::Table;
-
-using ResultFiles = std::array<ResultFileSink, resultfile::tables.size()>;
 
 std::string askPrefix(Console& console) {
   writeText(console.out, "Computation complete.  Output is stored in 3 files. ");
@@ -37,37 +36,85 @@ const StressTables::Table& stressTable(const CylinderSystem& system, Table table
   return system.stresses.sigmaz;
 }
 
-void writeDataLines(const CylinderSystem& system, ResultFiles& files) {
-  for (int i = 1; i <= system.cylinderCount; ++i) {
-    for (int d = 0; d <= system.pointCount; ++d) {
-      // One radius for all three files, formed once; the centre of the core
-      // is printed at 0.
-      const RealText radiusField = resultfile::numberField(sampleRadiusMicrons(system, i, d));
-      for (std::size_t k = 0; k < files.size(); ++k) {
-        const Real stress = stressTable(
-            system,
-            resultfile::tables[k])[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)];
-        resultfile::writeDataLine(files[k], radiusField, inMegapascals(stress));
-      }
+// The text of one file at a time, in one piece: the files differ only in
+// the stress half of each line, so the text of the first file becomes that
+// of the next by writing those halves again, and the radius column is formed
+// once for all three.
+class TableText {
+ public:
+  explicit TableText(const CylinderSystem& system)
+      : system_(system),
+        lines_(static_cast<std::size_t>(system.cylinderCount) *
+               static_cast<std::size_t>(system.pointCount + 1)) {}
+
+  std::string_view bytes() const { return {text_.data(), resultfile::fileSize(lines_)}; }
+
+  // The whole text of the first table.
+  void fill(Table table) {
+    const std::string header = resultfile::headerLine(table);
+    std::memcpy(text_.data(), header.data(), resultfile::lineBytes);
+    char* line = text_.data() + resultfile::lineBytes;
+    forEachPoint([&](int i, int d) {
+      // The centre of the core is printed at 0.
+      resultfile::putNumberField(line, sampleRadiusMicrons(system_, i, d));
+      std::memcpy(line + resultfile::lineLength, resultfile::lineEnd.data(), 2);
+      line += resultfile::lineBytes;
+    });
+    putStresses(table);
+  }
+
+  // The stress header and column of another table.
+  void refill(Table table) {
+    const std::string header = resultfile::headerLine(table);
+    std::memcpy(text_.data(), header.data(), resultfile::lineBytes);
+    putStresses(table);
+  }
+
+ private:
+  template <typename Action>
+  void forEachPoint(Action action) const {
+    for (int i = 1; i <= system_.cylinderCount; ++i) {
+      for (int d = 0; d <= system_.pointCount; ++d) action(i, d);
     }
   }
-}
+
+  void putStresses(Table table) {
+    const StressTables::Table& stresses = stressTable(system_, table);
+    char* field = text_.data() + resultfile::lineBytes + resultfile::fieldWidth;
+    forEachPoint([&](int i, int d) {
+      // Converting pascals to MPa cannot overflow or be invalid, so no
+      // arithmetic fault can stop the run once the first file is written.
+      resultfile::putNumberField(
+          field,
+          inMegapascals(stresses[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)]));
+      field += resultfile::lineBytes;
+    });
+  }
+
+  const CylinderSystem& system_;
+  std::size_t lines_;
+  // Not cleared: every byte of the text is written before it is handed over.
+  std::array<char, resultfile::fileSize(resultfile::maxLineCount)> text_;
+};
 
 }  // namespace
 
 void writeResultFiles(CylinderSystem& system, Console& console) {
   const std::string prefix = askPrefix(console);
   const auto names = resultfile::fileNames(prefix);
-  // The three 64 KiB buffers would crowd a small stack.
-  const auto held = std::make_unique_for_overwrite<ResultFiles>();
-  ResultFiles& files = *held;
+  std::array<ResultFile, resultfile::tables.size()> files;
   // All three exist before anything is written into any of them.
   for (std::size_t k = 0; k < files.size(); ++k) files[k].create(names[k]);
+  TableText text(system);
   for (std::size_t k = 0; k < files.size(); ++k) {
-    writeText(files[k], resultfile::headerLine(resultfile::tables[k]));
+    if (k == 0) {
+      text.fill(resultfile::tables[k]);
+    } else {
+      text.refill(resultfile::tables[k]);
+    }
+    files[k].write(text.bytes());
+    files[k].close();
   }
-  writeDataLines(system, files);
-  for (ResultFileSink& file : files) file.close();
 }
 
 }  // namespace coax

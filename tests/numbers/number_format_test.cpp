@@ -175,6 +175,60 @@ TEST(WriteReal, EveryWidthCutsTheLibraryDigitsUpwards) {
   }
 }
 
+// The result files' field writer takes its twelve digits from one product
+// where it can, and must give realText's twenty characters everywhere: at
+// the cut's ties and next to them (the 18-digit rounding decides there),
+// where the carry raises the exponent, at the edges of its reach and beyond
+// them, for random bit patterns and for the values a run writes.
+TEST(PutTwelveDigitText, IsTheTwentyCharactersOfRealText) {
+  std::mt19937_64 random(20261225);
+  std::vector<Real> values = {0.0L,          -0.0L,         LDBL_MAX,     LDBL_MIN,
+                              LDBL_TRUE_MIN, 1.0e12L,       1.0e-8L,      9.99999999999949e11L,
+                              9.9999999999995e11L, 0x1p63L, 0x1p-63L, 0x1p-64L,
+                              std::numeric_limits<Real>::infinity(),
+                              std::numeric_limits<Real>::quiet_NaN()};
+  for (const RealCase& c : realCases) values.push_back(c.value);
+  // Decimal ties of the cut and near-ties, parsed from their texts, with
+  // their neighbours: the twelfth digit followed by 5, by 4999.. and 5000..1.
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t digits = 100000000000ull + random() % 900000000000ull;
+    const int exponent = static_cast<int>(random() % 40) - 20;
+    for (const char* tail : {"5", "49999", "50001", "499999", "500001", "4999995", "5000005"}) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%llu%se%d", static_cast<unsigned long long>(digits), tail,
+                    exponent);
+      const Real value = std::strtold(text, nullptr);
+      values.push_back(value);
+      values.push_back(std::nextafter(value, 0.0L));
+      values.push_back(std::nextafter(value, 1.0e4000L));
+    }
+    // Twelve nines and what follows them: the carry to the next power of ten.
+    values.push_back(std::strtold(("999999999999" + std::to_string(random() % 1000000) + "e" +
+                                   std::to_string(exponent)).c_str(),
+                                  nullptr));
+  }
+  for (int power = -30; power <= 30; ++power) {
+    const Real value = std::pow(10.0L, static_cast<Real>(power));
+    for (Real v = value, n = 0; n < 4; ++n) v = std::nextafter(v, 0.0L), values.push_back(v);
+    for (Real v = value, n = 0; n < 4; ++n) values.push_back(v), v = std::nextafter(v, 1.0e4000L);
+  }
+  // Random significands at every binary exponent near the single product's
+  // reach and far from it, and random bit patterns of the whole range.
+  for (int i = 0; i < 200000; ++i) {
+    const int scale = i % 5 == 0 ? static_cast<int>(random() % 32700) - 16445
+                                 : static_cast<int>(random() % 180) - 130;
+    values.push_back(std::ldexp(static_cast<Real>(random() | (1ull << 63)), scale));
+  }
+  for (Real value : values) {
+    for (Real signedValue : {value, -value}) {
+      const RealText expected = realText(signedValue, 20);
+      char field[20];
+      putTwelveDigitText(field, signedValue);
+      ASSERT_EQ(std::string_view(field, 20), expected.view()) << expected.view();
+    }
+  }
+}
+
 TEST(WriteText, RightAlignsWithoutCutting) {
   struct Case {
     const char* text;
