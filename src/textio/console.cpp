@@ -14,11 +14,13 @@ namespace {
 
 // The held console text lives outside any object because the signal
 // handlers deliver it; these are the only mutable globals of the program.
+// The counts come before the bytes, on the page the text starts on, so that
+// setting them up touches no page that a short text leaves alone.
 struct HeldText {
   int fd = -1;
-  char bytes[ConsoleOutput::capacity];
   volatile std::size_t length = 0;     // bytes held
   volatile std::size_t delivered = 0;  // of those, already written
+  char bytes[ConsoleOutput::capacity];
 };
 HeldText held;
 volatile std::sig_atomic_t consoleBusy = 0;       // reading or writing the console
