@@ -85,8 +85,7 @@ class TableText {
       // Converting pascals to MPa cannot overflow or be invalid, so no
       // arithmetic fault can stop the run once the first file is written.
       resultfile::putNumberField(
-          field,
-          inMegapascals(stresses[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)]));
+          field, inMegapascals(stresses[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)]));
       field += resultfile::lineBytes;
     });
   }

@@ -182,9 +182,18 @@ TEST(WriteReal, EveryWidthCutsTheLibraryDigitsUpwards) {
 // them, for random bit patterns and for the values a run writes.
 TEST(PutTwelveDigitText, IsTheTwentyCharactersOfRealText) {
   std::mt19937_64 random(20261225);
-  std::vector<Real> values = {0.0L,          -0.0L,         LDBL_MAX,     LDBL_MIN,
-                              LDBL_TRUE_MIN, 1.0e12L,       1.0e-8L,      9.99999999999949e11L,
-                              9.9999999999995e11L, 0x1p63L, 0x1p-63L, 0x1p-64L,
+  std::vector<Real> values = {0.0L,
+                              -0.0L,
+                              LDBL_MAX,
+                              LDBL_MIN,
+                              LDBL_TRUE_MIN,
+                              1.0e12L,
+                              1.0e-8L,
+                              9.99999999999949e11L,
+                              9.9999999999995e11L,
+                              0x1p63L,
+                              0x1p-63L,
+                              0x1p-64L,
                               std::numeric_limits<Real>::infinity(),
                               std::numeric_limits<Real>::quiet_NaN()};
   for (const RealCase& c : realCases) values.push_back(c.value);
@@ -203,9 +212,10 @@ TEST(PutTwelveDigitText, IsTheTwentyCharactersOfRealText) {
       values.push_back(std::nextafter(value, 1.0e4000L));
     }
     // Twelve nines and what follows them: the carry to the next power of ten.
-    values.push_back(std::strtold(("999999999999" + std::to_string(random() % 1000000) + "e" +
-                                   std::to_string(exponent)).c_str(),
-                                  nullptr));
+    values.push_back(std::strtold(
+        ("999999999999" + std::to_string(random() % 1000000) + "e" + std::to_string(exponent))
+            .c_str(),
+        nullptr));
   }
   for (int power = -30; power <= 30; ++power) {
     const Real value = std::pow(10.0L, static_cast<Real>(power));
