@@ -185,7 +185,7 @@ inline void putTwelveDigits(char* out, bool negative, std::uint64_t digits, int 
 
 }  // namespace
 
-void putTwelveDigitText(char* out, Real value) {
+void putTwelveDigitText(char* out, const Real& value) {
   unsigned char bytes[sizeof(Real)];
   std::memcpy(bytes, &value, sizeof bytes);
   std::uint64_t significand;

@@ -23,7 +23,7 @@ RealText realText(Real value, int width);
 
 // The 20 characters of realText(value, 20), twelve digits, written straight
 // into `out`: the result files' field.
-void putTwelveDigitText(char* out, Real value);
+void putTwelveDigitText(char* out, const Real& value);
 
 // The same right-aligned in the width: " 1.50000000000E+0001" in width 20.
 std::string formatReal(Real value, int width);

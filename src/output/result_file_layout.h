@@ -43,7 +43,7 @@ std::string dataLine(Real radiusMicrons, Real stressMegapascals);
 RealText numberField(Real value);
 void writeDataLine(TextSink& sink, const RealText& radiusField, Real stressMegapascals);
 // The 20 characters of numberField(value), straight into `field`.
-inline void putNumberField(char* field, Real value) { putTwelveDigitText(field, value); }
+inline void putNumberField(char* field, const Real& value) { putTwelveDigitText(field, value); }
 
 // A system of the most cylinders and points fills this many data lines.
 inline constexpr std::size_t maxLineCount = maxCylinders * (maxPoints + 1);

@@ -54,12 +54,12 @@ class TableText {
     const std::string header = resultfile::headerLine(table);
     std::memcpy(text_.data(), header.data(), resultfile::lineBytes);
     char* line = text_.data() + resultfile::lineBytes;
-    forEachPoint([&](int i, int d) {
-      // The centre of the core is printed at 0.
-      resultfile::putNumberField(line, sampleRadiusMicrons(system_, i, d));
+    for (std::size_t n = 0; n < lines_; ++n) {
       std::memcpy(line + resultfile::lineLength, resultfile::lineEnd.data(), 2);
       line += resultfile::lineBytes;
-    });
+    }
+    // The centre of the core is printed at 0.
+    putColumn(0, [this](int i, int d) { return sampleRadiusMicrons(system_, i, d); });
     putStresses(table);
   }
 
@@ -71,23 +71,30 @@ class TableText {
   }
 
  private:
-  template <typename Action>
-  void forEachPoint(Action action) const {
-    for (int i = 1; i <= system_.cylinderCount; ++i) {
-      for (int d = 0; d <= system_.pointCount; ++d) action(i, d);
-    }
-  }
-
   void putStresses(Table table) {
     const StressTables::Table& stresses = stressTable(system_, table);
-    char* field = text_.data() + resultfile::lineBytes + resultfile::fieldWidth;
-    forEachPoint([&](int i, int d) {
-      // Converting pascals to MPa cannot overflow or be invalid, so no
-      // arithmetic fault can stop the run once the first file is written.
-      resultfile::putNumberField(
-          field, inMegapascals(stresses[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)]));
-      field += resultfile::lineBytes;
+    // Converting pascals to MPa cannot overflow or be invalid, so no
+    // arithmetic fault can stop the run once the first file is written.
+    putColumn(resultfile::fieldWidth, [&stresses](int i, int d) {
+      return inMegapascals(stresses[static_cast<std::size_t>(i)][static_cast<std::size_t>(d)]);
     });
+  }
+
+  // Each cylinder's values are all worked out before the first of them is
+  // written: the writer reads a value's bytes from memory, and reading them
+  // right after the x87 store that put them there waits for that store.
+  template <typename Value>
+  void putColumn(std::size_t offset, Value value) {
+    char* field = text_.data() + resultfile::lineBytes + offset;
+    const auto points = static_cast<std::size_t>(system_.pointCount) + 1;
+    for (int i = 1; i <= system_.cylinderCount; ++i) {
+      std::array<Real, maxPoints + 1> column;
+      for (std::size_t d = 0; d < points; ++d) column[d] = value(i, static_cast<int>(d));
+      for (std::size_t d = 0; d < points; ++d) {
+        resultfile::putNumberField(field, column[d]);
+        field += resultfile::lineBytes;
+      }
+    }
   }
 
   const CylinderSystem& system_;
