@@ -112,10 +112,44 @@ struct ExtremesSoFar {
 // Every sample point is taken, though within a cylinder the radial and hoop
 // stresses are monotonic in 1/r² and the von Mises and Tresca stresses convex
 // in it, so the extremes lie at the two radii, which are sample points.
+// The loop is ExtremesSoFar's take at each point, written out: each point's
+// infinities looked at once and its differences formed once for both of
+// its stresses, every comparison as take makes it.
 CylinderExtremes extremesOf(const CylinderSystem& system, int c) {
-  ExtremesSoFar extremes(stressAt(system, c, 0));
-  for (int d = 1; d <= system.pointCount; ++d) extremes.take(stressAt(system, c, d));
-  return extremes.extremes;
+  const StressTables& t = system.stresses;
+  const Real* const radial = t.sigmar[slot(c)].data();
+  const Real* const hoop = t.sigmah[slot(c)].data();
+  const Real* const axial = t.sigmaz[slot(c)].data();
+  const ExtremesSoFar first(stressAt(system, c, 0));
+  PointStress least = first.extremes.least, greatest = first.extremes.greatest;
+  Real mises = first.extremes.twiceSquaredMises, greatestTresca = first.extremes.tresca;
+  const int last = system.pointCount;
+  for (int d = 1; d <= last; ++d) {
+    const Real r = inMegapascals(radial[d]);
+    const Real theta = inMegapascals(hoop[d]);
+    const Real z = inMegapascals(axial[d]);
+    least.r = std::min(least.r, r);
+    least.theta = std::min(least.theta, theta);
+    least.z = std::min(least.z, z);
+    greatest.r = std::max(greatest.r, r);
+    greatest.theta = std::max(greatest.theta, theta);
+    greatest.z = std::max(greatest.z, z);
+    if (std::isinf(r) || std::isinf(theta) || std::isinf(z)) {
+      mises = std::max(mises, infinite);
+      greatestTresca = std::max(greatestTresca, infinite);
+      continue;
+    }
+    const Real a = r - theta;
+    const Real b = theta - z;
+    const Real e = z - r;
+    mises = std::max(mises, a * a + b * b + e * e);
+    // std::max of the three: the first of the greatest.
+    Real tresca = std::fabs(a);
+    if (tresca < std::fabs(b)) tresca = std::fabs(b);
+    if (tresca < std::fabs(e)) tresca = std::fabs(e);
+    greatestTresca = std::max(greatestTresca, tresca);
+  }
+  return CylinderExtremes{least, greatest, mises, greatestTresca};
 }
 
 PointStress megapascalsOf(const PointStresses& s) {

@@ -34,22 +34,28 @@ bool sameLayer(const OrthotropicLayer& x, const OrthotropicLayer& y) {
 
 constexpr int faultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 
-// The axial force terms, from `keeping` where it holds them (see KeptForce).
+// The axial force terms, from the shape `keeping` holds where it holds one
+// (see KeptForce): worked out apart with the flags given back as they were,
+// and kept only when that raised no fault (nor with a fault that traps).
 LinearTerms axialForceOf(const OrthotropicLayer& layer, Real inner, Real outer, int k,
                          OrthotropicKept* keeping) {
   if (!keeping) return axialForceTerms(layer, inner, outer);
   KeptForce& kept = keeping->forces[slot(k)];
   if (kept.valid && sameBits(kept.inner, inner) && sameBits(kept.outer, outer) &&
-      sameLayer(kept.layer, layer) && sameBits(kept.layer.freeRadial, layer.freeRadial) &&
-      sameBits(kept.layer.freeHoop, layer.freeHoop) &&
-      sameBits(kept.layer.freeAxial, layer.freeAxial)) {
-    return kept.terms;
+      sameLayer(kept.layer, layer)) {
+    return axialForceWithFreeTerms(layer, inner, outer, kept.shape);
   }
   kept.valid = false;
-  const bool cleanBefore = std::fetestexcept(faultFlags) == 0;
-  const LinearTerms terms = axialForceTerms(layer, inner, outer);
-  if (cleanBefore && std::fetestexcept(faultFlags) == 0) kept = {true, layer, inner, outer, terms};
-  return terms;
+  if ((fegetexcept() & faultFlags) != 0) return axialForceTerms(layer, inner, outer);
+  fexcept_t before;
+  fegetexceptflag(&before, faultFlags);
+  feclearexcept(faultFlags);
+  const AxialForceShape shape = axialForceShapeOf(layer, inner, outer);
+  const bool clean = fetestexcept(faultFlags) == 0;
+  fesetexceptflag(&before, faultFlags);
+  if (!clean) return axialForceTerms(layer, inner, outer);
+  kept = {true, layer, inner, outer, shape};
+  return axialForceWithFreeTerms(layer, inner, outer, shape);
 }
 
 // basisAt<Real>, from a kept shape where there is one: worked out apart
@@ -98,7 +104,11 @@ struct Cylinder {
         inner(system.outerRadius[slot(k - 1)]),
         outer(system.outerRadius[slot(k)]) {
     if (orthotropic) {
-      layer = orthotropicLayerOf<Number>(system, k);
+      if constexpr (std::is_same_v<Number, Real>) {
+        layer = orthotropicLayerOf(system, k, kept);
+      } else {
+        layer = orthotropicLayerOf<Number>(system, k);
+      }
       return;
     }
     c = layerConstantsOf<Number>(system.layers[slot(k)]);
@@ -257,7 +267,7 @@ bool keepShapes(KeptShapes& kept, const OrthotropicLayer& layer, Real inner, Rea
   const Real step = (outer - inner) / static_cast<Real>(pointCount);
   kept.points.resize(slot(pointCount + 1));
   for (int d = first; d <= pointCount; ++d) {
-    kept.points[slot(d)] = basisShapeAt(layer, static_cast<Real>(d) * step + inner);
+    kept.points[slot(d)] = pointShapeOf(basisShapeAt(layer, static_cast<Real>(d) * step + inner));
   }
   const bool clean = fetestexcept(faultFlags) == 0;
   fesetexceptflag(&before, faultFlags);
@@ -290,22 +300,20 @@ bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
   const Real strain = system.solution.axialStrain;
   const Real step = (layer.outer - layer.inner) / static_cast<Real>(system.pointCount);
   StressTables& tables = system.stresses;
+  Real* const radial = tables.sigmar[slot(i)].data();
+  Real* const hoop = tables.sigmah[slot(i)].data();
+  Real* const axial = tables.sigmaz[slot(i)].data();
+  // basisWithFreeTerms's factor, the same at every point.
+  const Real negatedFree = -freeFactor(layer.layer);
+  const PointShape* const shapes = kept->points.data();
   for (int d = 0; d <= system.pointCount; ++d) {
     const Real rho = static_cast<Real>(d) * step + layer.inner;
-    Real& radial = tables.sigmar[slot(i)][slot(d)];
-    Real& hoop = tables.sigmah[slot(i)][slot(d)];
-    Real& axial = tables.sigmaz[slot(i)][slot(d)];
-    if (rho == 0.0L) {
-      const LayerStresses centre = centreStresses<Real>(layer.layer, a, strain);
-      radial = centre.radial;
-      hoop = centre.hoop;
-      axial = centre.axial;
-      continue;
-    }
-    const LayerBasis basis = basisWithFreeTerms(layer.layer, rho, kept->points[slot(d)]);
-    radial = valueAt(basis.radialStress, a, b, strain);
-    hoop = valueAt(basis.hoopStress, a, b, strain);
-    axial = valueAt(basis.axialStress, a, b, strain);
+    const LayerStresses s =
+        rho == 0.0L ? centreStresses<Real>(layer.layer, a, strain)
+                    : stressesFromShape(layer.layer, negatedFree, shapes[d], a, b, strain);
+    radial[d] = s.radial;
+    hoop[d] = s.hoop;
+    axial[d] = s.axial;
   }
   return true;
 }
@@ -372,6 +380,46 @@ OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k) {
   const OrthotropicFreeStrain free{cylinder.radialFreeStrain, cylinder.hoopFreeStrain,
                                    cylinder.axialFreeStrain};
   return orthotropicLayer<Number>(orthotropicStiffness<Number>(cylinder.material), free, reference);
+}
+
+namespace {
+
+bool sameMaterial(const OrthotropicMaterial& x, const OrthotropicMaterial& y) {
+  return sameBits(x.radialModulus, y.radialModulus) && sameBits(x.hoopModulus, y.hoopModulus) &&
+         sameBits(x.axialModulus, y.axialModulus) && sameBits(x.nuRTheta, y.nuRTheta) &&
+         sameBits(x.nuZR, y.nuZR) && sameBits(x.nuZTheta, y.nuZTheta) &&
+         sameBits(x.radialExpansivity, y.radialExpansivity) &&
+         sameBits(x.hoopExpansivity, y.hoopExpansivity) &&
+         sameBits(x.axialExpansivity, y.axialExpansivity);
+}
+
+}  // namespace
+
+// orthotropicLayerOf<Real>'s operations, those of the stiffnesses and the
+// reference radius left out where `keeping` holds them for the same constants
+// and radii (see KeptLayer).
+OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k,
+                                    OrthotropicKept* keeping) {
+  if (!keeping) return orthotropicLayerOf<Real>(system, k);
+  const OrthotropicCylinder& cylinder = system.processing.orthotropic[slot(k)];
+  const Real inner = system.outerRadius[slot(k - 1)];
+  const Real outer = system.outerRadius[slot(k)];
+  const OrthotropicFreeStrain free{cylinder.radialFreeStrain, cylinder.hoopFreeStrain,
+                                   cylinder.axialFreeStrain};
+  KeptLayer& kept = keeping->layers[slot(k)];
+  if (kept.valid && sameBits(kept.inner, inner) && sameBits(kept.outer, outer) &&
+      sameMaterial(kept.material, cylinder.material)) {
+    return withFreeStrain(kept.layer, free);
+  }
+  kept.valid = false;
+  const bool cleanBefore = std::fetestexcept(faultFlags) == 0;
+  const Real reference = inner == 0.0L ? outer : std::sqrt(inner * outer);
+  const OrthotropicLayer shape =
+      layerWithoutFreeStrain(orthotropicStiffness<Real>(cylinder.material), reference);
+  if (cleanBefore && std::fetestexcept(faultFlags) == 0) {
+    kept = {true, cylinder.material, inner, outer, shape};
+  }
+  return withFreeStrain(shape, free);
 }
 
 namespace {
@@ -444,7 +492,7 @@ Real radialDisplacement(const CylinderSystem& solved, const DisplacementSolution
 
 Real orthotropicAxialForce(const CylinderSystem& solved, int k, OrthotropicKept* keeping) {
   const DisplacementSolution& s = solved.solution;
-  const OrthotropicLayer layer = orthotropicLayerOf<Real>(solved, k);
+  const OrthotropicLayer layer = orthotropicLayerOf(solved, k, keeping);
   const LinearTerms f =
       axialForceOf(layer, solved.outerRadius[slot(k - 1)], solved.outerRadius[slot(k)], k, keeping);
   return 2 * f.at(s.a[slot(k)], s.b[slot(k)], s.axialStrain);

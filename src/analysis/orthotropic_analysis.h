@@ -15,22 +15,38 @@ namespace coax {
 
 bool anyOrthotropic(const CylinderSystem& system);
 
+struct OrthotropicKept;
+
 // Cylinder k's layer (its processing.orthotropic slot active): the reference
 // radius is a core's outer radius, else the geometric mean of the wall's.
 template <typename Number = Real>
 OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k);
+// The same in Real, its stiffnesses from `kept` (or kept there) when one is
+// given.
+OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k, OrthotropicKept* kept);
 
-// The axial force terms of one cylinder, kept with the layer (free strains
-// included) and the radii they were worked out for: the assembly's row and
-// the summary's mean axial stress take the same ones, and so does the next
-// problem whose cylinder is the same under the same free strains. They are
-// kept only when working them out raised no fault and none had been raised
-// before, so a problem that takes them leaves out no fault.
+// A cylinder's layer without its free strains' terms (layerWithoutFreeStrain),
+// kept for the constants and radii it was worked out from: every term
+// and row of an analysis, and the next problem of the same cylinder, take it
+// with their own free strains. Kept only when working it out raised no
+// fault and none had been raised before.
+struct KeptLayer {
+  bool valid = false;
+  OrthotropicMaterial material;
+  Real inner = 0, outer = 0;
+  OrthotropicLayer layer;
+};
+
+// The axial force terms of one cylinder without their free strains' terms
+// (axialForceShapeOf), kept with the layer and the radii they were worked
+// out for, as its sample points' bases are (see KeptShapes): the assembly's
+// row and the summary's mean axial stress take them, and so does the next
+// problem of the same cylinder, each with its own free strains.
 struct KeptForce {
   bool valid = false;
   OrthotropicLayer layer;
   Real inner = 0, outer = 0;
-  LinearTerms terms;
+  AxialForceShape shape;
 };
 
 // The bases without their free strains' terms at a cylinder's two radii,
@@ -52,7 +68,7 @@ struct KeptShapes {
   OrthotropicLayer layer;
   Real inner = 0, outer = 0;
   int pointCount = -1;
-  std::vector<BasisShape> points;
+  std::vector<PointShape> points;
 };
 
 // The elimination of the last matrix solved without a fault, with that
@@ -72,6 +88,7 @@ struct KeptSolve {
 // takes it gives every value, and every fault, of one that works it out
 // afresh; CheckedReal never takes it.
 struct OrthotropicKept {
+  std::array<KeptLayer, cylinderSlots + 1> layers{};
   std::array<KeptForce, cylinderSlots + 1> forces{};
   std::array<std::array<KeptRadius, 2>, cylinderSlots + 1> radii{};
   std::array<KeptShapes, cylinderSlots + 1> shapes{};

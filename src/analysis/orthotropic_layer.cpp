@@ -122,6 +122,24 @@ OrthotropicLayer orthotropicLayer(const OrthotropicStiffness& s, const Orthotrop
   return layer;
 }
 
+OrthotropicLayer layerWithoutFreeStrain(const OrthotropicStiffness& s, Real reference) {
+  const Real lambda = std::sqrt(s.ctt / s.crr);
+  OrthotropicLayer layer;
+  layer.c = s;
+  layer.lambda = lambda;
+  layer.lambdaLessOne = (s.ctt - s.crr) / s.crr / (lambda + 1.0L);
+  layer.reference = reference;
+  return layer;
+}
+
+OrthotropicLayer withFreeStrain(OrthotropicLayer layer, const OrthotropicFreeStrain& f) {
+  const OrthotropicStiffness& s = layer.c;
+  layer.freeRadial = (s.crr * f.radial + s.crt * f.hoop) + s.crz * f.axial;
+  layer.freeHoop = (s.crt * f.radial + s.ctt * f.hoop) + s.ctz * f.axial;
+  layer.freeAxial = (s.crz * f.radial + s.ctz * f.hoop) + s.czz * f.axial;
+  return layer;
+}
+
 namespace {
 
 // The strains at one radius as linear forms, and the stresses of the layer's
@@ -182,14 +200,20 @@ LayerBasis basisAt(const OrthotropicLayer& layer, Real radius) {
   return basis;
 }
 
-namespace {
-
-// The factor of the free strains' terms, G's share of them: (freeHoop -
-// freeRadial) / (C_rr (lambda + 1)), as basisAt forms it.
 Real freeFactor(const OrthotropicLayer& layer) {
   const Real per = 1.0L / (layer.c.crr * (layer.lambda + 1.0L));
   return (layer.freeHoop - layer.freeRadial) * per;
 }
+
+PointShape pointShapeOf(const BasisShape& shape) {
+  const LayerBasis& b = shape.basis;
+  return PointShape{b.radialStress.a, b.radialStress.b, b.radialStress.strain,
+                    b.hoopStress.a,   b.hoopStress.b,   b.hoopStress.strain,
+                    b.axialStress.a,  b.axialStress.b,  b.axialStress.strain,
+                    shape.hoopShape,  shape.radialShape};
+}
+
+namespace {
 
 Real freeConstant(Real cr, Real ct, Real free, Real radial, Real hoop) {
   return (cr * radial + ct * hoop) - free;
@@ -308,6 +332,64 @@ LinearTerms axialForceTerms(const OrthotropicLayer& layer, Real innerRadius, Rea
                      valueOf(crz * moment.b + across * integral.b),
                      valueOf(crz * moment.strain + across * integral.strain + czz * halfArea),
                      valueOf(crz * moment.constant + across * integral.constant - free * halfArea)};
+}
+
+// The operations of axialForceTerms<Real> less those of the free strains.
+AxialForceShape axialForceShapeOf(const OrthotropicLayer& layer, Real r1, Real r2) {
+  const OrthotropicStiffness& c = layer.c;
+  const Real rho = layer.reference, lambda = layer.lambda, d = layer.lambdaLessOne;
+  // displacementIntegral's.
+  const Real per = 1.0L / (c.crr * (lambda + 1.0L));
+  const Real gStrain = (c.crz - c.ctz) * per;
+  const Antiderivative<Real> innerPart = antiderivativeAt<Real>(layer, r1);
+  const Antiderivative<Real> outerPart = antiderivativeAt<Real>(layer, r2);
+  Real bShape = 0.0L;
+  if (r1 != 0.0L) {
+    const Real span = std::log1p((r2 - r1) / r1);
+    const Real t1 = std::log1p((r1 - rho) / rho);
+    const Real shrunk = std::exp(-d * t1);
+    bShape = d == 0.0L ? span : shrunk * std::expm1(-d * span) / -d;
+  }
+  const Real area = rho * rho;
+  const Real particular =
+      area * (outerPart.particular - innerPart.particular) / (2.0L * (lambda + 1.0L));
+  const Real integralA = area * (outerPart.power - innerPart.power) / (lambda + 1.0L);
+  const Real integralStrain = -gStrain * particular;
+  // The displacements' terms at the two radii.
+  const BasisShape outer = basisShapeAt(layer, r2);
+  LinearTerms moment{r2 * outer.basis.displacement.a, r2 * outer.basis.displacement.b,
+                     r2 * outer.basis.displacement.strain, 0.0L};
+  AxialForceShape shape;
+  shape.outerShape = outer.hoopShape;
+  if (r1 != 0.0L) {
+    const BasisShape inner = basisShapeAt(layer, r1);
+    moment.a = moment.a - r1 * inner.basis.displacement.a;
+    moment.b = moment.b - r1 * inner.basis.displacement.b;
+    moment.strain = moment.strain - r1 * inner.basis.displacement.strain;
+    shape.innerShape = inner.hoopShape;
+  }
+  const Real across = c.ctz - c.crz;
+  const Real halfArea = (r2 * r2 - r1 * r1) / 2.0L;
+  shape.terms = LinearTerms{c.crz * moment.a + across * integralA, c.crz * moment.b + across * bShape,
+                            c.crz * moment.strain + across * integralStrain + c.czz * halfArea,
+                            0.0L};
+  shape.particular = particular;
+  shape.across = across;
+  shape.halfArea = halfArea;
+  return shape;
+}
+
+LinearTerms axialForceWithFreeTerms(const OrthotropicLayer& layer, Real r1, Real r2,
+                                    const AxialForceShape& shape) {
+  const Real negatedFree = -freeFactor(layer);
+  // basisAt's displacement constants, r times the hoop strain's.
+  Real moment = r2 * (r2 * (negatedFree * shape.outerShape));
+  if (r1 != 0.0L) moment = moment - r1 * (r1 * (negatedFree * shape.innerShape));
+  const Real integral = negatedFree * shape.particular;
+  LinearTerms terms = shape.terms;
+  terms.constant =
+      layer.c.crz * moment + shape.across * integral - layer.freeAxial * shape.halfArea;
+  return terms;
 }
 
 // With b = 0 both strains are s x^(lambda-1) (lambda s x^(lambda-1) for the

@@ -71,6 +71,14 @@ template <typename Number = Real>
 OrthotropicLayer orthotropicLayer(const OrthotropicStiffness& stiffness,
                                   const OrthotropicFreeStrain& freeStrain, Real reference);
 
+// orthotropicLayer<Real> in two parts, for a caller that keeps what depends
+// on the stiffnesses and the reference radius alone while the free strains
+// change: the layer without its free strains' terms (left 0), and those
+// terms set. withFreeStrain(layerWithoutFreeStrain(s, rho), f) is
+// orthotropicLayer(s, f, rho) bit for bit, each operation as it makes it.
+OrthotropicLayer layerWithoutFreeStrain(const OrthotropicStiffness& stiffness, Real reference);
+OrthotropicLayer withFreeStrain(OrthotropicLayer layer, const OrthotropicFreeStrain& freeStrain);
+
 // A quantity of the layer at one radius as a linear form in its unknowns:
 // a x a + b x b + strain x (axial strain) + constant.
 struct LinearTerms {
@@ -110,9 +118,57 @@ LayerBasis basisWithFreeTerms(const OrthotropicLayer& layer, Real r, const Basis
 template <typename Number = Real>
 LinearTerms axialForceTerms(const OrthotropicLayer& layer, Real innerRadius, Real outerRadius);
 
+// axialForceTerms<Real> in two parts, as basisShapeAt and
+// basisWithFreeTerms part basisAt: the terms without their constant (left
+// 0) with what the constant takes of the radii, and the constant from the
+// free strains. axialForceWithFreeTerms(layer, r1, r2,
+// axialForceShapeOf(layer, r1, r2)) is axialForceTerms(layer, r1, r2) bit for
+// bit.
+struct AxialForceShape {
+  LinearTerms terms;
+  Real innerShape = 0, outerShape = 0;  // the hoop strain's shape at each radius
+  Real particular = 0;                  // the particular part's integral, its factor G left out
+  Real across = 0, halfArea = 0;        // C_tz - C_rz, (r2^2 - r1^2) / 2
+};
+AxialForceShape axialForceShapeOf(const OrthotropicLayer& layer, Real innerRadius,
+                                  Real outerRadius);
+LinearTerms axialForceWithFreeTerms(const OrthotropicLayer& layer, Real innerRadius,
+                                    Real outerRadius, const AxialForceShape& shape);
+
 struct LayerStresses {
   Real radial = 0, hoop = 0, axial = 0;  // Pa
 };
+
+// What a sample point's three stresses take of its BasisShape: their terms
+// in a, b and the axial strain, and the two factors of the free strains'
+// terms.
+struct PointShape {
+  Real radialA = 0, radialB = 0, radialStrain = 0;
+  Real hoopA = 0, hoopB = 0, hoopStrain = 0;
+  Real axialA = 0, axialB = 0, axialStrain = 0;
+  Real hoopShape = 0, radialShape = 0;
+};
+PointShape pointShapeOf(const BasisShape& shape);
+
+// The factor of the free strains' terms, G's share of them: (freeHoop -
+// freeRadial) / (C_rr (lambda + 1)), as basisAt forms it.
+Real freeFactor(const OrthotropicLayer& layer);
+
+// The stresses of a point at the solution's a, b and axial strain from its
+// shape and -freeFactor(layer), worked out once for the layer: each the
+// value of basisWithFreeTerms's stress terms there, bit for bit.
+inline LayerStresses stressesFromShape(const OrthotropicLayer& layer, Real negatedFreeFactor,
+                                        const PointShape& p, Real a, Real b, Real strain) {
+  const OrthotropicStiffness& c = layer.c;
+  const Real hoop = negatedFreeFactor * p.hoopShape;
+  const Real radial = negatedFreeFactor * p.radialShape;
+  const Real radialConstant = (c.crr * radial + c.crt * hoop) - layer.freeRadial;
+  const Real hoopConstant = (c.crt * radial + c.ctt * hoop) - layer.freeHoop;
+  const Real axialConstant = (c.crz * radial + c.ctz * hoop) - layer.freeAxial;
+  return {p.radialA * a + p.radialB * b + p.radialStrain * strain + radialConstant,
+          p.hoopA * a + p.hoopB * b + p.hoopStrain * strain + hoopConstant,
+          p.axialA * a + p.axialB * b + p.axialStrain * strain + axialConstant};
+}
 
 // The limits at the axis of a solid core (b = 0) with the solution's a and
 // axial strain: finite for lambda > 1 (the strains there equal, radial and
