@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -112,32 +113,106 @@ struct ExtremesSoFar {
 // Every sample point is taken, though within a cylinder the radial and hoop
 // stresses are monotonic in 1/r² and the von Mises and Tresca stresses convex
 // in it, so the extremes lie at the two radii, which are sample points.
-// The loop is ExtremesSoFar's take at each point, written out: each point's
-// infinities looked at once and its differences formed once for both of
-// its stresses, every comparison as take makes it.
+// The least and the greatest of one stress over points 1..last in MPa, from
+// the first point's: each as ExtremesSoFar's take keeps it, point by point.
+void leastAndGreatestInOrder(const Real* pascals, int last, Real& least, Real& greatest) {
+  Real low = least, high = greatest;
+  for (int d = 1; d <= last; ++d) {
+    const Real value = inMegapascals(pascals[d]);
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  least = low;
+  greatest = high;
+}
+
+// Whether the exponent field of an extended value is all ones: an infinity
+// or no number. Read as an integer where the value lies.
+bool exponentAllOnes(const Real& value) {
+  std::uint16_t signAndExponent;
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return (signAndExponent & 0x7FFFu) == 0x7FFFu;
+}
+
+__extension__ typedef __int128 Key;
+
+// The order of the extended values that are numbers as a signed integer: the
+// exponent field and the significand, negated for a negative value, so that
+// +0 and -0 are one key and every other pair of values orders as its keys do.
+Key orderKey(const Real& value, bool& isNumber) {
+  std::uint64_t significand;
+  std::uint16_t signAndExponent;
+  std::memcpy(&significand, &value, 8);
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  const unsigned exponent = signAndExponent & 0x7FFFu;
+  isNumber = exponent != 0x7FFFu || significand == std::uint64_t{1} << 63;
+  const Key magnitude = (static_cast<Key>(exponent) << 64) | significand;
+  return (signAndExponent & 0x8000u) != 0 ? -magnitude : magnitude;
+}
+
+// leastAndGreatestInOrder, by comparing the pascals' bits as integers: the
+// conversion to MPa keeps the order (a correctly rounded product by a
+// positive constant never reverses two values), so the least value in MPa is
+// that of the least in pascals, and where it is not zero every point that
+// reaches it has its very bits. A point that is no number is passed over by
+// take as here (the first point is a number, else the loop in order answers);
+// where an extreme is zero, whose sign depends on which point reached it
+// first, the loop in order answers too.
+void leastAndGreatest(const Real* pascals, int last, Real& least, Real& greatest) {
+  bool isNumber = true;
+  const Key first = orderKey(pascals[0], isNumber);
+  if (!isNumber) return leastAndGreatestInOrder(pascals, last, least, greatest);
+  Key low = first, high = first;
+  int lowAt = 0, highAt = 0;
+  for (int d = 1; d <= last; ++d) {
+    const Key key = orderKey(pascals[d], isNumber);
+    if (!isNumber) continue;
+    if (key < low) {
+      low = key;
+      lowAt = d;
+    }
+    if (key > high) {
+      high = key;
+      highAt = d;
+    }
+  }
+  const Real lowValue = inMegapascals(pascals[lowAt]);
+  const Real highValue = inMegapascals(pascals[highAt]);
+  if (lowValue == 0 || highValue == 0) {
+    return leastAndGreatestInOrder(pascals, last, least, greatest);
+  }
+  least = lowValue;
+  greatest = highValue;
+}
+
+// ExtremesSoFar's take at each point, written out a quantity at a time, so
+// that each loop holds its few values in registers: the least and the
+// greatest of each stress, then the von Mises and Tresca stresses, each
+// point's infinities looked at once and its differences formed once for
+// both, every comparison as take makes it.
 CylinderExtremes extremesOf(const CylinderSystem& system, int c) {
   const StressTables& t = system.stresses;
   const Real* const radial = t.sigmar[slot(c)].data();
   const Real* const hoop = t.sigmah[slot(c)].data();
   const Real* const axial = t.sigmaz[slot(c)].data();
-  const ExtremesSoFar first(stressAt(system, c, 0));
-  PointStress least = first.extremes.least, greatest = first.extremes.greatest;
-  Real mises = first.extremes.twiceSquaredMises, greatestTresca = first.extremes.tresca;
+  CylinderExtremes extremes = ExtremesSoFar(stressAt(system, c, 0)).extremes;
   const int last = system.pointCount;
+  leastAndGreatest(radial, last, extremes.least.r, extremes.greatest.r);
+  leastAndGreatest(hoop, last, extremes.least.theta, extremes.greatest.theta);
+  leastAndGreatest(axial, last, extremes.least.z, extremes.greatest.z);
+  Real mises = extremes.twiceSquaredMises, greatestTresca = extremes.tresca;
   for (int d = 1; d <= last; ++d) {
     const Real r = inMegapascals(radial[d]);
     const Real theta = inMegapascals(hoop[d]);
     const Real z = inMegapascals(axial[d]);
-    least.r = std::min(least.r, r);
-    least.theta = std::min(least.theta, theta);
-    least.z = std::min(least.z, z);
-    greatest.r = std::max(greatest.r, r);
-    greatest.theta = std::max(greatest.theta, theta);
-    greatest.z = std::max(greatest.z, z);
-    if (std::isinf(r) || std::isinf(theta) || std::isinf(z)) {
-      mises = std::max(mises, infinite);
-      greatestTresca = std::max(greatestTresca, infinite);
-      continue;
+    // Only a stress whose exponent field is all ones, an infinity or no
+    // number, is looked at further.
+    if (exponentAllOnes(radial[d]) || exponentAllOnes(hoop[d]) || exponentAllOnes(axial[d])) {
+      if (std::isinf(r) || std::isinf(theta) || std::isinf(z)) {
+        mises = std::max(mises, infinite);
+        greatestTresca = std::max(greatestTresca, infinite);
+        continue;
+      }
     }
     const Real a = r - theta;
     const Real b = theta - z;
@@ -149,7 +224,9 @@ CylinderExtremes extremesOf(const CylinderSystem& system, int c) {
     if (tresca < std::fabs(e)) tresca = std::fabs(e);
     greatestTresca = std::max(greatestTresca, tresca);
   }
-  return CylinderExtremes{least, greatest, mises, greatestTresca};
+  extremes.twiceSquaredMises = mises;
+  extremes.tresca = greatestTresca;
+  return extremes;
 }
 
 PointStress megapascalsOf(const PointStresses& s) {

@@ -306,11 +306,17 @@ bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
   // basisWithFreeTerms's factor, the same at every point.
   const Real negatedFree = -freeFactor(layer.layer);
   const PointShape* const shapes = kept->points.data();
-  for (int d = 0; d <= system.pointCount; ++d) {
-    const Real rho = static_cast<Real>(d) * step + layer.inner;
-    const LayerStresses s =
-        rho == 0.0L ? centreStresses<Real>(layer.layer, a, strain)
-                    : stressesFromShape(layer.layer, negatedFree, shapes[d], a, b, strain);
+  // Past the first point no radius is 0: its shape, log1p(-1), would have
+  // raised a fault, and none was kept.
+  const Real firstRadius = 0.0L * step + layer.inner;
+  const LayerStresses first =
+      firstRadius == 0.0L ? centreStresses<Real>(layer.layer, a, strain)
+                          : stressesFromShape(layer.layer, negatedFree, shapes[0], a, b, strain);
+  radial[0] = first.radial;
+  hoop[0] = first.hoop;
+  axial[0] = first.axial;
+  for (int d = 1; d <= system.pointCount; ++d) {
+    const LayerStresses s = stressesFromShape(layer.layer, negatedFree, shapes[d], a, b, strain);
     radial[d] = s.radial;
     hoop[d] = s.hoop;
     axial[d] = s.axial;
@@ -409,15 +415,31 @@ OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k,
   KeptLayer& kept = keeping->layers[slot(k)];
   if (kept.valid && sameBits(kept.inner, inner) && sameBits(kept.outer, outer) &&
       sameMaterial(kept.material, cylinder.material)) {
-    return withFreeStrain(kept.layer, free);
+    if (kept.lastValid && sameBits(kept.lastFree.radial, free.radial) &&
+        sameBits(kept.lastFree.hoop, free.hoop) && sameBits(kept.lastFree.axial, free.axial)) {
+      return kept.last;
+    }
+    kept.lastValid = false;
+    const bool cleanBefore = std::fetestexcept(faultFlags) == 0;
+    kept.last = withFreeStrain(kept.layer, free);
+    if (cleanBefore && std::fetestexcept(faultFlags) == 0) {
+      kept.lastFree = free;
+      kept.lastValid = true;
+    }
+    return kept.last;
   }
   kept.valid = false;
+  kept.lastValid = false;
   const bool cleanBefore = std::fetestexcept(faultFlags) == 0;
   const Real reference = inner == 0.0L ? outer : std::sqrt(inner * outer);
   const OrthotropicLayer shape =
       layerWithoutFreeStrain(orthotropicStiffness<Real>(cylinder.material), reference);
   if (cleanBefore && std::fetestexcept(faultFlags) == 0) {
-    kept = {true, cylinder.material, inner, outer, shape};
+    kept.valid = true;
+    kept.material = cylinder.material;
+    kept.inner = inner;
+    kept.outer = outer;
+    kept.layer = shape;
   }
   return withFreeStrain(shape, free);
 }

@@ -30,11 +30,17 @@ OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k, Orthotr
 // and row of an analysis, and the next problem of the same cylinder, take it
 // with their own free strains. Kept only when working it out raised no
 // fault and none had been raised before.
+// Beside it, the last layer with its free strains' terms, for the free
+// strains it was worked out for, on the same terms: the rows and points of
+// one analysis take the same layer several times.
 struct KeptLayer {
   bool valid = false;
   OrthotropicMaterial material;
   Real inner = 0, outer = 0;
   OrthotropicLayer layer;
+  bool lastValid = false;
+  OrthotropicFreeStrain lastFree;
+  OrthotropicLayer last;
 };
 
 // The axial force terms of one cylinder without their free strains' terms

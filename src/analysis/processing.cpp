@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 
 #include "analysis/fault_flags.h"
 #include "analysis/orthotropic_layer.h"
@@ -135,11 +136,38 @@ std::optional<ProcessingRefusal> nineConstantStrains(const Processing& processin
 
 // A cylinder of nine constants, or of six whose radial and hoop misfits
 // differ (its thermal strain and final constants those of six constants).
+bool sameMaterial(const OrthotropicMaterial& x, const OrthotropicMaterial& y) {
+  const auto same = [](const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; };
+  return same(x.radialModulus, y.radialModulus) && same(x.hoopModulus, y.hoopModulus) &&
+         same(x.axialModulus, y.axialModulus) && same(x.nuRTheta, y.nuRTheta) &&
+         same(x.nuZR, y.nuZR) && same(x.nuZTheta, y.nuZTheta) &&
+         same(x.radialExpansivity, y.radialExpansivity) &&
+         same(x.hoopExpansivity, y.hoopExpansivity) &&
+         same(x.axialExpansivity, y.axialExpansivity);
+}
+
+// Whether the constants give a negative C_tt / C_rr, from `kept` where it
+// holds them (see AdmissibleKept).
+bool imaginaryExponent(const OrthotropicMaterial& m, int k, AdmissibleKept* kept) {
+  std::optional<OrthotropicMaterial>* known = kept ? &kept->materials[slot(k)] : nullptr;
+  if (known && *known && sameMaterial(**known, m)) return false;
+  // Under masked faults, whatever the caller's environment: constants that
+  // fault here fault in the analysis too, which tells them.
+  bool imaginary = false;
+  auto check = [&imaginary, &m] {
+    imaginary = admissibilityOf(m, orthotropicStiffness(m)) == Admissibility::imaginaryExponent;
+  };
+  runMasked(check);
+  if (known) *known = imaginary ? std::nullopt : std::optional<OrthotropicMaterial>(m);
+  return imaginary;
+}
+
 std::optional<ProcessingRefusal> orthotropicStrainOf(const Processing& processing,
                                                      const CylinderProcessing& cylinder, int k,
                                                      Real loadTemperatureChange,
                                                      LayerMaterial& layer,
-                                                     OrthotropicCylinder& orthotropic) {
+                                                     OrthotropicCylinder& orthotropic,
+                                                     AdmissibleKept* kept) {
   const bool nine = cylinder.orthotropic || !cylinder.orthotropicTable.empty();
   if (nine && !cylinder.table.empty()) return refusal(ProcessingFault::mixedConstants, k);
   orthotropic.active = true;
@@ -162,14 +190,9 @@ std::optional<ProcessingRefusal> orthotropicStrainOf(const Processing& processin
     orthotropic.radialFreeStrain = orthotropic.hoopFreeStrain = thermal.transverse;
     orthotropic.axialFreeStrain = thermal.axial;
   }
-  // Under masked faults, whatever the caller's environment: constants that
-  // fault here fault in the analysis too, which tells them.
-  bool imaginary = false;
-  auto check = [&imaginary, &m = orthotropic.material] {
-    imaginary = admissibilityOf(m, orthotropicStiffness(m)) == Admissibility::imaginaryExponent;
-  };
-  runMasked(check);
-  if (imaginary) return refusal(ProcessingFault::imaginaryExponent, k);
+  if (imaginaryExponent(orthotropic.material, k, kept)) {
+    return refusal(ProcessingFault::imaginaryExponent, k);
+  }
   orthotropic.radialFreeStrain += cylinder.misfitRadial.value_or(cylinder.misfitTransverse);
   orthotropic.hoopFreeStrain += cylinder.misfitHoop.value_or(cylinder.misfitTransverse);
   orthotropic.axialFreeStrain += cylinder.misfitAxial;
@@ -201,6 +224,11 @@ std::string cylinderText(int cylinder) { return "cylinder " + std::to_string(cyl
 
 std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
                                                  CylinderSystem& system) {
+  return applyProcessing(processing, system, nullptr);
+}
+
+std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
+                                                 CylinderSystem& system, AdmissibleKept* kept) {
   if (auto refused = checkBore(processing, system)) return refused;
   const int n = system.cylinderCount;
   // Worked out aside, so that a refusal leaves the system as it was.
@@ -213,7 +241,7 @@ std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
     const Real change = system.loadCase.temperatureChange;
     if (isOrthotropic(cylinder)) {
       if (auto refused = orthotropicStrainOf(processing, cylinder, k, change, layers[slot(k)],
-                                             processed.orthotropic[slot(k)])) {
+                                             processed.orthotropic[slot(k)], kept)) {
         return refused;
       }
     } else if (auto refused = transverseStrainOf(processing, cylinder, k, change, layers[slot(k)],

@@ -4,6 +4,7 @@
 // temperature; a bore with a pressure inside; the end condition.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,20 @@ struct ProcessingRefusal {
 // this form.
 std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
                                                  CylinderSystem& system);
+
+// The nine constants of each cylinder last found to give a real exponent,
+// kept by a caller that applies the processing of one problem after another
+// on one thread (a study's workspace): a cylinder whose final constants have
+// the same bits is not tested again. The test's answer is the constants'
+// alone, worked out under masked faults whose flags it gives back as they
+// were, so leaving it out changes nothing else.
+struct AdmissibleKept {
+  std::array<std::optional<OrthotropicMaterial>, cylinderSlots + 1> materials{};
+};
+
+// The same, taking and keeping in `kept`.
+std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
+                                                 CylinderSystem& system, AdmissibleKept* kept);
 
 // A sentence for the refusal, naming the cylinder and the table's range.
 std::string describeRefusal(const ProcessingRefusal& refusal);

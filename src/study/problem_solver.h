@@ -29,6 +29,7 @@ struct alignas(64) Workspace {
   bool everyPoint = false;      // its stress tables at every point (for profiles)
   UnitLoadCases unitLoadCases;  // of the effective properties
   Processing processing;        // reused by buildSystem, so variants allocate no tables
+  AdmissibleKept admissible;    // the processing's test of each cylinder's constants
   SampledEnds ends;             // where the tables hold only the ends
   std::vector<Real> quantities;
   ShortestTextCache texts;

@@ -160,7 +160,8 @@ std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem) {
   return std::nullopt;
 }
 
-void buildSystem(const Problem& problem, CylinderSystem& system, Processing& processing) {
+void buildSystem(const Problem& problem, CylinderSystem& system, Processing& processing,
+                 AdmissibleKept* admissible) {
   system.pointCount = static_cast<Integer>(problem.points);
   system.outerRadius[0] = 0;
   if (problem.defaultSystem) {
@@ -180,7 +181,7 @@ void buildSystem(const Problem& problem, CylinderSystem& system, Processing& pro
   if (!isProcessed(problem)) return;
   // The study's check refuses every problem that the processing would.
   storeProcessing(problem, processing);
-  if (const auto refused = applyProcessing(processing, system)) {
+  if (const auto refused = applyProcessing(processing, system, admissible)) {
     throw std::logic_error(describeRefusal(*refused));
   }
 }

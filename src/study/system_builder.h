@@ -28,7 +28,10 @@ std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem);
 // Fills the inputs of `system` (points, cylinders, radii, materials, loads)
 // in SI exactly as the dialogue converts the problem's numbers. A processed
 // problem's processing is stored in `scratch`, which the caller owns: one
-// reused from problem to problem (a study's workspace) allocates no tables.
-void buildSystem(const Problem& problem, CylinderSystem& system, Processing& scratch);
+// reused from problem to problem (a study's workspace) allocates no tables;
+// so may `admissible` be, which the processing's test of each cylinder's
+// constants keeps (see AdmissibleKept).
+void buildSystem(const Problem& problem, CylinderSystem& system, Processing& scratch,
+                 AdmissibleKept* admissible = nullptr);
 
 }  // namespace coax::study
