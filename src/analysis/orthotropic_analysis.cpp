@@ -252,8 +252,10 @@ bool sameShapes(const KeptShapes& kept, const OrthotropicLayer& layer, Real inne
 }
 
 // The shapes of every point from `first` on, provided working them out
-// raised no fault: a point taken from them then leaves out only operations
-// that raise none, so the analysis's faults stay its own. The flags are
+// raised no fault and each of their values splits exactly into two doubles
+// (PointShape): a point taken from them then leaves out only operations
+// that raise none, and joins its values again exactly, so the analysis's
+// faults stay its own. The flags are
 // given back as they were, whatever the shapes raised; with a fault that
 // traps nothing is kept, since the shapes' own operations are no part of
 // the analysis.
@@ -266,12 +268,14 @@ bool keepShapes(KeptShapes& kept, const OrthotropicLayer& layer, Real inner, Rea
   feclearexcept(faultFlags);
   const Real step = (outer - inner) / static_cast<Real>(pointCount);
   kept.points.resize(slot(pointCount + 1));
+  bool split = true;
   for (int d = first; d <= pointCount; ++d) {
-    kept.points[slot(d)] = pointShapeOf(basisShapeAt(layer, static_cast<Real>(d) * step + inner));
+    const BasisShape shape = basisShapeAt(layer, static_cast<Real>(d) * step + inner);
+    split = pointShapeOf(shape, kept.points[slot(d)]) && split;
   }
   const bool clean = fetestexcept(faultFlags) == 0;
   fesetexceptflag(&before, faultFlags);
-  if (!clean) return false;
+  if (!clean || !split) return false;
   kept.layer = layer;
   kept.inner = inner;
   kept.outer = outer;
@@ -309,17 +313,18 @@ bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
   // Past the first point no radius is 0: its shape, log1p(-1), would have
   // raised a fault, and none was kept.
   const Real firstRadius = 0.0L * step + layer.inner;
-  const LayerStresses first =
-      firstRadius == 0.0L ? centreStresses<Real>(layer.layer, a, strain)
-                          : stressesFromShape(layer.layer, negatedFree, shapes[0], a, b, strain);
-  radial[0] = first.radial;
-  hoop[0] = first.hoop;
-  axial[0] = first.axial;
+  if (firstRadius == 0.0L) {
+    const LayerStresses centre = centreStresses<Real>(layer.layer, a, strain);
+    radial[0] = centre.radial;
+    hoop[0] = centre.hoop;
+    axial[0] = centre.axial;
+  } else {
+    stressesFromShape(layer.layer, negatedFree, shapes[0], a, b, strain, radial[0], hoop[0],
+                      axial[0]);
+  }
   for (int d = 1; d <= system.pointCount; ++d) {
-    const LayerStresses s = stressesFromShape(layer.layer, negatedFree, shapes[d], a, b, strain);
-    radial[d] = s.radial;
-    hoop[d] = s.hoop;
-    axial[d] = s.axial;
+    stressesFromShape(layer.layer, negatedFree, shapes[d], a, b, strain, radial[d], hoop[d],
+                      axial[d]);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "analysis/orthotropic_layer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "analysis/checked_real.h"
 
@@ -205,12 +206,25 @@ Real freeFactor(const OrthotropicLayer& layer) {
   return (layer.freeHoop - layer.freeRadial) * per;
 }
 
-PointShape pointShapeOf(const BasisShape& shape) {
+bool splitExactly(Real value, SplitReal& split) {
+  split.high = static_cast<double>(value);
+  split.low = static_cast<double>(value - static_cast<Real>(split.high));
+  const Real back = joined(split);
+  return std::memcmp(&back, &value, 10) == 0;
+}
+
+bool pointShapeOf(const BasisShape& shape, PointShape& point) {
   const LayerBasis& b = shape.basis;
-  return PointShape{b.radialStress.a, b.radialStress.b, b.radialStress.strain,
-                    b.hoopStress.a,   b.hoopStress.b,   b.hoopStress.strain,
-                    b.axialStress.a,  b.axialStress.b,  b.axialStress.strain,
-                    shape.hoopShape,  shape.radialShape};
+  return splitExactly(b.radialStress.a, point.radialA) &&
+         splitExactly(b.radialStress.b, point.radialB) &&
+         splitExactly(b.radialStress.strain, point.radialStrain) &&
+         splitExactly(b.hoopStress.a, point.hoopA) && splitExactly(b.hoopStress.b, point.hoopB) &&
+         splitExactly(b.hoopStress.strain, point.hoopStrain) &&
+         splitExactly(b.axialStress.a, point.axialA) &&
+         splitExactly(b.axialStress.b, point.axialB) &&
+         splitExactly(b.axialStress.strain, point.axialStrain) &&
+         splitExactly(shape.hoopShape, point.hoopShape) &&
+         splitExactly(shape.radialShape, point.radialShape);
 }
 
 namespace {

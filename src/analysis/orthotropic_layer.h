@@ -139,16 +139,29 @@ struct LayerStresses {
   Real radial = 0, hoop = 0, axial = 0;  // Pa
 };
 
+// An extended value held as the sum of two doubles, which the x87 unit
+// loads at a fraction of the cost of an extended one: the value rounded to
+// a double and what that leaves, the sum exact (the rest has at most 11
+// bits) wherever both are normal doubles, which splitExactly makes sure of.
+struct SplitReal {
+  double high = 0, low = 0;
+};
+inline Real joined(const SplitReal& x) { return static_cast<Real>(x.high) + x.low; }
+// False where `value` is no such sum (beyond a double's range, or its rest
+// below it); the conversions may raise overflow there.
+bool splitExactly(Real value, SplitReal& split);
+
 // What a sample point's three stresses take of its BasisShape: their terms
 // in a, b and the axial strain, and the two factors of the free strains'
-// terms.
+// terms, each split.
 struct PointShape {
-  Real radialA = 0, radialB = 0, radialStrain = 0;
-  Real hoopA = 0, hoopB = 0, hoopStrain = 0;
-  Real axialA = 0, axialB = 0, axialStrain = 0;
-  Real hoopShape = 0, radialShape = 0;
+  SplitReal radialA, radialB, radialStrain;
+  SplitReal hoopA, hoopB, hoopStrain;
+  SplitReal axialA, axialB, axialStrain;
+  SplitReal hoopShape, radialShape;
 };
-PointShape pointShapeOf(const BasisShape& shape);
+// False where a value cannot be split exactly.
+bool pointShapeOf(const BasisShape& shape, PointShape& point);
 
 // The factor of the free strains' terms, G's share of them: (freeHoop -
 // freeRadial) / (C_rr (lambda + 1)), as basisAt forms it.
@@ -156,18 +169,20 @@ Real freeFactor(const OrthotropicLayer& layer);
 
 // The stresses of a point at the solution's a, b and axial strain from its
 // shape and -freeFactor(layer), worked out once for the layer: each the
-// value of basisWithFreeTerms's stress terms there, bit for bit.
-inline LayerStresses stressesFromShape(const OrthotropicLayer& layer, Real negatedFreeFactor,
-                                        const PointShape& p, Real a, Real b, Real strain) {
+// value of basisWithFreeTerms's stress terms there, bit for bit. Each is
+// stored as soon as it is formed, so that no extended value waits in memory.
+inline void stressesFromShape(const OrthotropicLayer& layer, Real negatedFreeFactor,
+                              const PointShape& p, Real a, Real b, Real strain, Real& radialStress,
+                              Real& hoopStress, Real& axialStress) {
   const OrthotropicStiffness& c = layer.c;
-  const Real hoop = negatedFreeFactor * p.hoopShape;
-  const Real radial = negatedFreeFactor * p.radialShape;
-  const Real radialConstant = (c.crr * radial + c.crt * hoop) - layer.freeRadial;
-  const Real hoopConstant = (c.crt * radial + c.ctt * hoop) - layer.freeHoop;
-  const Real axialConstant = (c.crz * radial + c.ctz * hoop) - layer.freeAxial;
-  return {p.radialA * a + p.radialB * b + p.radialStrain * strain + radialConstant,
-          p.hoopA * a + p.hoopB * b + p.hoopStrain * strain + hoopConstant,
-          p.axialA * a + p.axialB * b + p.axialStrain * strain + axialConstant};
+  const Real hoop = negatedFreeFactor * joined(p.hoopShape);
+  const Real radial = negatedFreeFactor * joined(p.radialShape);
+  radialStress = joined(p.radialA) * a + joined(p.radialB) * b + joined(p.radialStrain) * strain +
+                 ((c.crr * radial + c.crt * hoop) - layer.freeRadial);
+  hoopStress = joined(p.hoopA) * a + joined(p.hoopB) * b + joined(p.hoopStrain) * strain +
+               ((c.crt * radial + c.ctt * hoop) - layer.freeHoop);
+  axialStress = joined(p.axialA) * a + joined(p.axialB) * b + joined(p.axialStrain) * strain +
+                ((c.crz * radial + c.ctz * hoop) - layer.freeAxial);
 }
 
 // The limits at the axis of a solid core (b = 0) with the solution's a and
