@@ -125,6 +125,19 @@ struct Cylinder {
     return LinearTerms{radius, valueOf(1.0L / r), 0.0L, 0.0L};
   }
 
+  // In Real, both at one radius, an orthotropic layer's from one basis
+  // worked out whole, so that each of its operations is made as before.
+  void rowTerms(Real radius, LinearTerms& displacementTerms, LinearTerms& radialStressTerms) const {
+    if (orthotropic) {
+      const LayerBasis basis = keptBasisAt(layer, radius, index, keeping);
+      displacementTerms = basis.displacement;
+      radialStressTerms = basis.radialStress;
+      return;
+    }
+    displacementTerms = displacement(radius);
+    radialStressTerms = radialStress(radius);
+  }
+
   LinearTerms radialStress(Real radius) const {
     if (orthotropic) return basisOf<Number>(layer, radius, index, keeping).radialStress;
     const Number r = radius, c11 = c.c11, c12 = c.c12;
@@ -176,6 +189,25 @@ void writeInterfaceRows(CylinderSystem& system, const Layout& layout, int k,
   const Real r = system.outerRadius[slot(k)];
   const Cylinder<Number> inner(system, k, keeping), outer(system, k + 1, keeping);
   auto& equations = system.equations;
+  if constexpr (std::is_same_v<Number, Real>) {
+    // Each side's terms from one basis (the two it was worked out for
+    // giving the same values and raising the same faults); the checked
+    // arithmetic below keeps its own order of operations, which its first
+    // fault follows.
+    LinearTerms inDisplacement, inStress, outDisplacement, outStress;
+    inner.rowTerms(r, inDisplacement, inStress);
+    outer.rowTerms(r, outDisplacement, outStress);
+    auto& row = equations.coefficientMatrix[slot(k)];
+    const Real c1 = addTerms<Real>(row, layout, k, inDisplacement, 1.0L);
+    const Real c2 = addTerms<Real>(row, layout, k + 1, outDisplacement, -1.0L);
+    equations.rightHandSide[slot(k)] = -(c1 + c2);
+    const std::size_t rowNumber = layout.radialStressRow(k);
+    auto& stressRow = equations.coefficientMatrix[rowNumber];
+    const Real s1 = addTerms<Real>(stressRow, layout, k, inStress, 1.0L);
+    const Real s2 = addTerms<Real>(stressRow, layout, k + 1, outStress, -1.0L);
+    equations.rightHandSide[rowNumber] = -(s1 + s2);
+    return;
+  }
   {
     auto& row = equations.coefficientMatrix[slot(k)];
     const Real c1 = addTerms<Number>(row, layout, k, inner.displacement(r), 1.0L);
