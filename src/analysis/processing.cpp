@@ -134,8 +134,6 @@ std::optional<ProcessingRefusal> nineConstantStrains(const Processing& processin
   return std::nullopt;
 }
 
-// A cylinder of nine constants, or of six whose radial and hoop misfits
-// differ (its thermal strain and final constants those of six constants).
 bool sameMaterial(const OrthotropicMaterial& x, const OrthotropicMaterial& y) {
   const auto same = [](const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; };
   return same(x.radialModulus, y.radialModulus) && same(x.hoopModulus, y.hoopModulus) &&
@@ -162,6 +160,8 @@ bool imaginaryExponent(const OrthotropicMaterial& m, int k, AdmissibleKept* kept
   return imaginary;
 }
 
+// A cylinder of nine constants, or of six whose radial and hoop misfits
+// differ (its thermal strain and final constants those of six constants).
 std::optional<ProcessingRefusal> orthotropicStrainOf(const Processing& processing,
                                                      const CylinderProcessing& cylinder, int k,
                                                      Real loadTemperatureChange,
