@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -172,6 +173,31 @@ struct Cylinder {
   Real freeRadial = 0, freeAxial = 0;  // Pa
 };
 
+// An analysis's cylinders. In checked arithmetic each is made where a step
+// takes it, so that its operations come in the order that the first fault
+// follows; in Real each is made once for the analysis, since making it again
+// would make the same operations on the same inputs, which give the same
+// values and raise the same faults, and in Real only which faults were
+// raised is looked at.
+template <typename Number>
+struct Cylinders {
+  Cylinders(const CylinderSystem& s, OrthotropicKept* kept) : system(s), keeping(kept) {}
+  Cylinder<Number> operator[](int k) const { return Cylinder<Number>(system, k, keeping); }
+
+  const CylinderSystem& system;
+  OrthotropicKept* keeping;
+};
+
+template <>
+struct Cylinders<Real> {
+  Cylinders(const CylinderSystem& system, OrthotropicKept* keeping) {
+    for (int k = 1; k <= system.cylinderCount; ++k) made[slot(k)].emplace(system, k, keeping);
+  }
+  const Cylinder<Real>& operator[](int k) const { return *made[slot(k)]; }
+
+  std::array<std::optional<Cylinder<Real>>, cylinderSlots + 1> made;
+};
+
 // Adds sign x the terms of cylinder k to a row; gives back their constant.
 template <typename Number>
 Real addTerms(std::array<Real, equationSlots + 1>& row, const Layout& layout, int k,
@@ -185,9 +211,10 @@ Real addTerms(std::array<Real, equationSlots + 1>& row, const Layout& layout, in
 
 template <typename Number>
 void writeInterfaceRows(CylinderSystem& system, const Layout& layout, int k,
-                        OrthotropicKept* keeping) {
+                        const Cylinders<Number>& cylinders) {
   const Real r = system.outerRadius[slot(k)];
-  const Cylinder<Number> inner(system, k, keeping), outer(system, k + 1, keeping);
+  const Cylinder<Number>& inner = cylinders[k];
+  const Cylinder<Number>& outer = cylinders[k + 1];
   auto& equations = system.equations;
   if constexpr (std::is_same_v<Number, Real>) {
     // Each side's terms from one basis (the two it was worked out for
@@ -224,15 +251,16 @@ void writeInterfaceRows(CylinderSystem& system, const Layout& layout, int k,
 // The radial stress of cylinder k at `radius` equals `stress`.
 template <typename Number>
 void writeSurfaceRow(CylinderSystem& system, const Layout& layout, std::size_t rowNumber, int k,
-                     Real radius, Real stress, OrthotropicKept* keeping) {
-  const Cylinder<Number> layer(system, k, keeping);
+                     Real radius, Real stress, const Cylinders<Number>& cylinders) {
+  const Cylinder<Number>& layer = cylinders[k];
   auto& row = system.equations.coefficientMatrix[rowNumber];
   const Real constant = addTerms<Number>(row, layout, k, layer.radialStress(radius), 1.0L);
   system.equations.rightHandSide[rowNumber] = valueOf(Number(stress) - constant);
 }
 
 template <typename Number>
-void writeAxialForceRow(CylinderSystem& system, const Layout& layout, OrthotropicKept* keeping) {
+void writeAxialForceRow(CylinderSystem& system, const Layout& layout,
+                        const Cylinders<Number>& cylinders) {
   const auto& radii = system.outerRadius;
   const ProcessedCase& processed = system.processing;
   auto& row = system.equations.coefficientMatrix[layout.strain()];
@@ -245,29 +273,29 @@ void writeAxialForceRow(CylinderSystem& system, const Layout& layout, Orthotropi
     rhs = (pressure * bore) * bore + rhs;
   }
   for (int k = 1; k <= layout.n; ++k) {
-    const Cylinder<Number> layer(system, k, keeping);
+    const Cylinder<Number>& layer = cylinders[k];
     rhs = rhs - addTerms<Number>(row, layout, k, layer.axialForce(), 1.0L);
   }
   system.equations.rightHandSide[layout.strain()] = valueOf(rhs);
 }
 
 template <typename Number>
-void assemble(CylinderSystem& system, const Layout& layout, OrthotropicKept* keeping) {
+void assemble(CylinderSystem& system, const Layout& layout, const Cylinders<Number>& cylinders) {
   const int n = layout.n;
   system.equations.equationCount = static_cast<Integer>(layout.unknowns());
   for (auto& row : system.equations.coefficientMatrix) row.fill(0.0L);
-  for (int k = 1; k <= n - 1; ++k) writeInterfaceRows<Number>(system, layout, k, keeping);
+  for (int k = 1; k <= n - 1; ++k) writeInterfaceRows<Number>(system, layout, k, cylinders);
   writeSurfaceRow<Number>(system, layout, slot(n), n, system.outerRadius[slot(n)],
-                          system.loadCase.appliedRadialStress, keeping);
+                          system.loadCase.appliedRadialStress, cylinders);
   if (layout.bore) {
     writeSurfaceRow<Number>(system, layout, layout.boreRow(), 1, system.outerRadius[0],
-                            -system.processing.internalPressure, keeping);
+                            -system.processing.internalPressure, cylinders);
   }
   if (system.processing.ends == EndCondition::prescribedStrain) {
     system.equations.coefficientMatrix[layout.strain()][layout.strain()] = 1.0L;
     system.equations.rightHandSide[layout.strain()] = system.processing.prescribedAxialStrain;
   } else {
-    writeAxialForceRow<Number>(system, layout, keeping);
+    writeAxialForceRow<Number>(system, layout, cylinders);
   }
 }
 
@@ -362,8 +390,8 @@ bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
 }
 
 template <typename Number>
-void evaluateCylinder(CylinderSystem& system, int i, OrthotropicKept* keeping) {
-  const Cylinder<Number> layer(system, i, keeping);
+void evaluateCylinder(CylinderSystem& system, int i, const Cylinders<Number>& cylinders) {
+  const Cylinder<Number>& layer = cylinders[i];
   if constexpr (std::is_same_v<Number, Real>) {
     if (layer.orthotropic && evaluateKept(system, i, layer)) return;
   }
@@ -533,11 +561,12 @@ bool eliminateOrthotropic(CylinderSystem& system, OrthotropicKept* keeping) {
 template <typename Number>
 bool analyseOrthotropic(CylinderSystem& system, bool withStresses, OrthotropicKept* keeping) {
   const Layout layout{system.cylinderCount, system.outerRadius[0] != 0};
-  assemble<Number>(system, layout, keeping);
+  const Cylinders<Number> cylinders(system, keeping);
+  assemble<Number>(system, layout, cylinders);
   if (!eliminateOrthotropic<Number>(system, keeping)) return false;
   unpackProcessed(system, layout);
   if (withStresses) {
-    for (int i = 1; i <= layout.n; ++i) evaluateCylinder<Number>(system, i, keeping);
+    for (int i = 1; i <= layout.n; ++i) evaluateCylinder<Number>(system, i, cylinders);
   }
   return true;
 }
