@@ -333,6 +333,7 @@ bool keepShapes(KeptShapes& kept, const OrthotropicLayer& layer, Real inner, Rea
     const BasisShape shape = basisShapeAt(layer, static_cast<Real>(d) * step + inner);
     split = pointShapeOf(shape, kept.points[slot(d)]) && split;
   }
+  split = splitStiffnessOf(layer.c, kept.stiffness) && split;
   const bool clean = fetestexcept(faultFlags) == 0;
   fesetexceptflag(&before, faultFlags);
   if (!clean || !split) return false;
@@ -381,6 +382,19 @@ bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
   } else {
     stressesFromShape(layer.layer, negatedFree, shapes[0], a, b, strain, radial[0], hoop[0],
                       axial[0]);
+  }
+  SplitFreeTerms free;
+  if (splitFreeTermsOf(layer.layer, free)) {
+    SplitStiffness stiffness = kept->stiffness;
+    for (int d = 1; d <= system.pointCount; ++d) {
+      // Taken as changed here, so that each point loads the pairs again
+      // rather than the compiler keeping their sums, which it would store
+      // and load again as extended values.
+      asm("" : "+m"(stiffness), "+m"(free));
+      stressesFromSplitShape(stiffness, free, negatedFree, shapes[d], a, b, strain, radial[d],
+                             hoop[d], axial[d]);
+    }
+    return true;
   }
   for (int d = 1; d <= system.pointCount; ++d) {
     stressesFromShape(layer.layer, negatedFree, shapes[d], a, b, strain, radial[d], hoop[d],

@@ -75,6 +75,7 @@ struct KeptShapes {
   Real inner = 0, outer = 0;
   int pointCount = -1;
   std::vector<PointShape> points;
+  SplitStiffness stiffness;  // the layer's, for its points
 };
 
 // The elimination of the last matrix solved without a fault, with that

@@ -1,6 +1,7 @@
 #include "analysis/orthotropic_layer.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "analysis/checked_real.h"
@@ -211,6 +212,34 @@ bool splitExactly(Real value, SplitReal& split) {
   split.low = static_cast<double>(value - static_cast<Real>(split.high));
   const Real back = joined(split);
   return std::memcmp(&back, &value, 10) == 0;
+}
+
+namespace {
+
+// Below 2^1023 in magnitude, read from the exponent field, which raises
+// nothing: the conversion to a double cannot overflow there.
+bool withinDoubles(const Real& value) {
+  std::uint16_t signAndExponent;
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return (signAndExponent & 0x7FFFu) < 16383u + 1023u;
+}
+
+bool splitWithoutFault(const Real& value, SplitReal& split) {
+  return withinDoubles(value) && splitExactly(value, split);
+}
+
+}  // namespace
+
+bool splitStiffnessOf(const OrthotropicStiffness& c, SplitStiffness& split) {
+  return splitWithoutFault(c.crr, split.crr) && splitWithoutFault(c.crt, split.crt) &&
+         splitWithoutFault(c.crz, split.crz) && splitWithoutFault(c.ctt, split.ctt) &&
+         splitWithoutFault(c.ctz, split.ctz);
+}
+
+bool splitFreeTermsOf(const OrthotropicLayer& layer, SplitFreeTerms& split) {
+  return splitWithoutFault(layer.freeRadial, split.radial) &&
+         splitWithoutFault(layer.freeHoop, split.hoop) &&
+         splitWithoutFault(layer.freeAxial, split.axial);
 }
 
 bool pointShapeOf(const BasisShape& shape, PointShape& point) {

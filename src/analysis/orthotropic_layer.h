@@ -185,6 +185,37 @@ inline void stressesFromShape(const OrthotropicLayer& layer, Real negatedFreeFac
                 ((c.crz * radial + c.ctz * hoop) - layer.freeAxial);
 }
 
+// The stiffnesses and the free strains' terms that stressesFromShape takes
+// of a layer, each split: a point loads each of them again, the x87 unit's
+// eight registers being too few to hold them, and a pair of doubles loads
+// at a fraction of the cost of an extended value.
+struct SplitStiffness {
+  SplitReal crr, crt, crz, ctt, ctz;
+};
+struct SplitFreeTerms {
+  SplitReal radial, hoop, axial;
+};
+// False where a value cannot be split exactly. Neither raises a fault: a
+// value too great for a double is not converted.
+bool splitStiffnessOf(const OrthotropicStiffness& c, SplitStiffness& split);
+bool splitFreeTermsOf(const OrthotropicLayer& layer, SplitFreeTerms& split);
+
+// stressesFromShape with the layer's values split: each joined value is
+// the value itself, so every stress is the same, bit for bit.
+inline void stressesFromSplitShape(const SplitStiffness& c, const SplitFreeTerms& free,
+                                   Real negatedFreeFactor, const PointShape& p, Real a, Real b,
+                                   Real strain, Real& radialStress, Real& hoopStress,
+                                   Real& axialStress) {
+  const Real hoop = negatedFreeFactor * joined(p.hoopShape);
+  const Real radial = negatedFreeFactor * joined(p.radialShape);
+  radialStress = joined(p.radialA) * a + joined(p.radialB) * b + joined(p.radialStrain) * strain +
+                 ((joined(c.crr) * radial + joined(c.crt) * hoop) - joined(free.radial));
+  hoopStress = joined(p.hoopA) * a + joined(p.hoopB) * b + joined(p.hoopStrain) * strain +
+               ((joined(c.crt) * radial + joined(c.ctt) * hoop) - joined(free.hoop));
+  axialStress = joined(p.axialA) * a + joined(p.axialB) * b + joined(p.axialStrain) * strain +
+                ((joined(c.crz) * radial + joined(c.ctz) * hoop) - joined(free.axial));
+}
+
 // The limits at the axis of a solid core (b = 0) with the solution's a and
 // axial strain: finite for lambda > 1 (the strains there equal, radial and
 // hoop), an infinity of the sign of the singular term for lambda < 1 (and
