@@ -207,13 +207,6 @@ Real freeFactor(const OrthotropicLayer& layer) {
   return (layer.freeHoop - layer.freeRadial) * per;
 }
 
-bool splitExactly(Real value, SplitReal& split) {
-  split.high = static_cast<double>(value);
-  split.low = static_cast<double>(value - static_cast<Real>(split.high));
-  const Real back = joined(split);
-  return std::memcmp(&back, &value, 10) == 0;
-}
-
 namespace {
 
 // Below 2^1023 in magnitude, read from the exponent field, which raises

@@ -16,6 +16,8 @@
 // lambda = 1 a and b are the a and b of u = a r + b / r.
 #pragma once
 
+#include <cmath>
+
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -148,8 +150,16 @@ struct SplitReal {
 };
 inline Real joined(const SplitReal& x) { return static_cast<Real>(x.high) + x.low; }
 // False where `value` is no such sum (beyond a double's range, or its rest
-// below it); the conversions may raise overflow there.
-bool splitExactly(Real value, SplitReal& split);
+// below it, or no number); the conversions may raise overflow there. The
+// sum has the value's bits where it has its value and, at zero, its sign:
+// both are results of arithmetic, which encodes each number one way only.
+// Compared in registers, which spares storing the sum.
+inline bool splitExactly(const Real& value, SplitReal& split) {
+  split.high = static_cast<double>(value);
+  split.low = static_cast<double>(value - static_cast<Real>(split.high));
+  const Real back = joined(split);
+  return back == value && (value != 0 || std::signbit(back) == std::signbit(value));
+}
 
 // What a sample point's three stresses take of its BasisShape: their terms
 // in a, b and the axial strain, and the two factors of the free strains'
