@@ -483,8 +483,7 @@ bool sameMaterial(const OrthotropicMaterial& x, const OrthotropicMaterial& y) {
 // orthotropicLayerOf<Real>'s operations, those of the stiffnesses and the
 // reference radius left out where `keeping` holds them for the same constants
 // and radii (see KeptLayer).
-OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k,
-                                    OrthotropicKept* keeping) {
+OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k, OrthotropicKept* keeping) {
   if (!keeping) return orthotropicLayerOf<Real>(system, k);
   const OrthotropicCylinder& cylinder = system.processing.orthotropic[slot(k)];
   const Real inner = system.outerRadius[slot(k - 1)];

@@ -406,9 +406,9 @@ AxialForceShape axialForceShapeOf(const OrthotropicLayer& layer, Real r1, Real r
   }
   const Real across = c.ctz - c.crz;
   const Real halfArea = (r2 * r2 - r1 * r1) / 2.0L;
-  shape.terms = LinearTerms{c.crz * moment.a + across * integralA, c.crz * moment.b + across * bShape,
-                            c.crz * moment.strain + across * integralStrain + c.czz * halfArea,
-                            0.0L};
+  shape.terms =
+      LinearTerms{c.crz * moment.a + across * integralA, c.crz * moment.b + across * bShape,
+                  c.crz * moment.strain + across * integralStrain + c.czz * halfArea, 0.0L};
   shape.particular = particular;
   shape.across = across;
   shape.halfArea = halfArea;

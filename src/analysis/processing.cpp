@@ -140,8 +140,7 @@ bool sameMaterial(const OrthotropicMaterial& x, const OrthotropicMaterial& y) {
          same(x.axialModulus, y.axialModulus) && same(x.nuRTheta, y.nuRTheta) &&
          same(x.nuZR, y.nuZR) && same(x.nuZTheta, y.nuZTheta) &&
          same(x.radialExpansivity, y.radialExpansivity) &&
-         same(x.hoopExpansivity, y.hoopExpansivity) &&
-         same(x.axialExpansivity, y.axialExpansivity);
+         same(x.hoopExpansivity, y.hoopExpansivity) && same(x.axialExpansivity, y.axialExpansivity);
 }
 
 // Whether the constants give a negative C_tt / C_rr, from `kept` where it
