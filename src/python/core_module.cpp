@@ -158,38 +158,79 @@ auto allocated(Make&& make, const std::string& message) {
   raiseMemoryError(message);
 }
 
-// Point-major tables of one cylinder system, row c - 1 cylinder c, allocated
-// with the interpreter lock held and filled without it.
-struct Profiles {
-  Profiles(py::ssize_t cylinders, py::ssize_t points)
-      : radius({cylinders, points}),
-        sigmaR({cylinders, points}),
-        sigmaTheta({cylinders, points}),
-        sigmaZ({cylinders, points}) {}
+// What solve() hands over: one bytes object, made with the interpreter lock
+// held and filled without it, from which the Result's arrays and quantities
+// are made when first read. Its layout: the rows (cylinders; 0 for an
+// incomplete analysis) and the columns (points + 1) as two int64, then the
+// four point-major tables r, σr, σθ, σz, row c - 1 cylinder c, then the
+// quantities. Each value takes its 16 bytes, its 80 bits and the padding 0,
+// so equal results have equal bytes.
+class Cells {
+ public:
+  static constexpr std::size_t tables = 4;
+  static constexpr std::size_t header = 2 * sizeof(std::int64_t);
 
-  RealArray radius, sigmaR, sigmaTheta, sigmaZ;
+  Cells(std::size_t rows, std::size_t columns, std::size_t quantities)
+      : rows_(rows), columns_(columns), quantities_(quantities) {}
+
+  // The bytes whose layout this is, refused when they are not.
+  static Cells of(PyObject* bytes, std::size_t quantities) {
+    const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(bytes));
+    if (size < header) throw std::logic_error("a result's values are not those solve made");
+    std::int64_t shape[2];
+    std::memcpy(shape, PyBytes_AS_STRING(bytes), header);
+    const Cells cells(static_cast<std::size_t>(shape[0]), static_cast<std::size_t>(shape[1]),
+                      quantities);
+    if (shape[0] < 0 || shape[1] < 0 || size != cells.size())
+      throw std::logic_error("a result's values are not those solve made");
+    return cells;
+  }
+
+  std::size_t rows() const { return rows_; }
+  std::size_t columns() const { return columns_; }
+  std::size_t size() const {
+    return header + (tables * rows_ * columns_ + quantities_) * sizeof(Real);
+  }
+
+  // New bytes of this layout, every value 0.
+  py::bytes made() const {
+    auto bytes = py::reinterpret_steal<py::bytes>(
+        PyBytes_FromStringAndSize(nullptr, static_cast<py::ssize_t>(size())));
+    if (!bytes) throw py::error_already_set();
+    char* const start = PyBytes_AS_STRING(bytes.ptr());
+    const std::int64_t shape[2] = {static_cast<std::int64_t>(rows_),
+                                   static_cast<std::int64_t>(columns_)};
+    std::memcpy(start, shape, header);
+    std::fill(start + header, start + size(), 0);
+    return bytes;
+  }
+
+  std::size_t tableOffset(std::size_t table) const {
+    return header + table * rows_ * columns_ * sizeof(Real);
+  }
+  std::size_t quantityOffset() const { return tableOffset(tables); }
+
+ private:
+  std::size_t rows_, columns_, quantities_;
 };
 
-struct ProfileTargets {
-  Real *radius, *sigmaR, *sigmaTheta, *sigmaZ;
-};
+void put(char* cell, Real value) { std::memcpy(cell, &value, extendedBytes); }
 
-ProfileTargets targetsOf(Profiles& profiles) {
-  return {profiles.radius.mutable_data(), profiles.sigmaR.mutable_data(),
-          profiles.sigmaTheta.mutable_data(), profiles.sigmaZ.mutable_data()};
-}
-
-void fillProfiles(const coax::CylinderSystem& system, const ProfileTargets& out) {
+void fillProfiles(const coax::CylinderSystem& system, const Cells& layout, char* start) {
   const coax::StressTables& tables = system.stresses;
+  char* const radius = start + layout.tableOffset(0);
+  char* const sigmaR = start + layout.tableOffset(1);
+  char* const sigmaTheta = start + layout.tableOffset(2);
+  char* const sigmaZ = start + layout.tableOffset(3);
   std::size_t at = 0;
   for (int c = 1; c <= system.cylinderCount; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    for (int d = 0; d <= system.pointCount; ++d, ++at) {
+    for (int d = 0; d <= system.pointCount; ++d, at += sizeof(Real)) {
       const auto p = static_cast<std::size_t>(d);
-      out.radius[at] = coax::sampleRadiusMicrons(system, c, d);
-      out.sigmaR[at] = coax::inMegapascals(tables.sigmar[i][p]);
-      out.sigmaTheta[at] = coax::inMegapascals(tables.sigmah[i][p]);
-      out.sigmaZ[at] = coax::inMegapascals(tables.sigmaz[i][p]);
+      put(radius + at, coax::sampleRadiusMicrons(system, c, d));
+      put(sigmaR + at, coax::inMegapascals(tables.sigmar[i][p]));
+      put(sigmaTheta + at, coax::inMegapascals(tables.sigmah[i][p]));
+      put(sigmaZ + at, coax::inMegapascals(tables.sigmaz[i][p]));
     }
   }
 }
@@ -203,11 +244,11 @@ py::handle resultClass, materialWarning;
 // the interpreter's end.
 struct ResultNames {
   PyObject* outcome = intern("outcome");
-  PyObject* profiles[4] = {intern("r_um"), intern("sigma_r_MPa"), intern("sigma_theta_MPa"),
-                           intern("sigma_z_MPa")};
+  PyObject* profiles[Cells::tables] = {intern("r_um"), intern("sigma_r_MPa"),
+                                       intern("sigma_theta_MPa"), intern("sigma_z_MPa")};
   PyObject* quantities = intern("quantities");
   PyObject* quantityNames = intern("_quantity_names");
-  PyObject* quantityValues = intern("_quantity_values");
+  PyObject* values = intern("_values");
   PyObject* outcomes[std::size(outcomesInOrder)];
   PyObject* noArguments = PyTuple_New(0);
 
@@ -246,25 +287,22 @@ class NewResult {
 
 // The base problem of a study solved, as a Result; a MaterialWarning, for
 // the caller of the package's solve, when a material cannot exist and the
-// analysis is complete. An incomplete analysis gives arrays with no rows and
-// no quantities. A complete one leaves its quantities as `names` and the
-// bytes of their values, for the package to make them a dict when they are
-// first asked for. Everything the result holds is made before the lock is
-// released and filled without it, so that threads that solve at once hold
-// it only to start and end.
+// analysis is complete. The result holds its outcome, the quantities' names
+// (`names`; none for an incomplete analysis) and the bytes of every value
+// (see Cells), for made_field to make its arrays and its quantities when
+// they are first read: a thread that loops over solve makes three Python
+// objects with the lock and frees them again, where it made five arrays and
+// bytes. An incomplete analysis gives arrays with no rows and no quantities.
 py::object solve(const Study& study, const py::tuple& names) {
   const ResultNames& fields = resultNames();
-  const int cylinders = coax::study::cylinderCountOf(study.base);
-  const py::ssize_t points = study.base.points + 1;
-  Profiles profiles(cylinders, points);
+  const auto cylinders = static_cast<std::size_t>(coax::study::cylinderCountOf(study.base));
+  const auto points = static_cast<std::size_t>(study.base.points + 1);
   const std::size_t count = quantityCount(columnsOf(study.base));
   if (static_cast<std::size_t>(names.size()) != count)
     throw std::logic_error("the quantities are not those of quantityNames");
-  auto values = py::reinterpret_steal<py::bytes>(
-      PyBytes_FromStringAndSize(nullptr, static_cast<py::ssize_t>(count * sizeof(Real))));
-  if (!values) throw py::error_already_set();
-  const ProfileTargets targets = targetsOf(profiles);
-  char* const cells = PyBytes_AS_STRING(values.ptr());
+  const Cells layout(cylinders, points, count);
+  const py::bytes values = layout.made();
+  char* const start = PyBytes_AS_STRING(values.ptr());
   Outcome outcome;
   std::optional<std::string> impossible;
   {
@@ -274,47 +312,46 @@ py::object solve(const Study& study, const py::tuple& names) {
     if (outcome == Outcome::complete) {
       if (solved.quantities.size() != count)
         throw std::logic_error("the quantities are not those of quantityNames");
-      fillProfiles(*solved.system, targets);
-      // Each value's 80 bits in its cell, the padding 0: equal results have
-      // equal bytes.
-      std::fill(cells, cells + count * sizeof(Real), 0);
-      for (std::size_t k = 0; k < count; ++k) {
-        std::memcpy(cells + k * sizeof(Real), &solved.quantities[k], extendedBytes);
-      }
+      fillProfiles(*solved.system, layout, start);
+      char* const quantities = start + layout.quantityOffset();
+      for (std::size_t k = 0; k < count; ++k)
+        put(quantities + k * sizeof(Real), solved.quantities[k]);
       impossible = coax::study::impossibleMaterial(study.base);
     }
   }
   NewResult result;
   result.set(fields.outcome, fields.outcomes[outcomeCode(outcome)]);
   if (outcome != Outcome::complete) {
-    const std::vector<py::ssize_t> shape{0, points};
-    for (PyObject* const name : fields.profiles) result.set(name, RealArray(shape));
-    result.set(fields.quantities, py::dict());
+    result.set(fields.quantityNames, fields.noArguments);
+    result.set(fields.values, Cells(0, points, 0).made());
     return std::move(result).made();
   }
-  result.set(fields.profiles[0], profiles.radius);
-  result.set(fields.profiles[1], profiles.sigmaR);
-  result.set(fields.profiles[2], profiles.sigmaTheta);
-  result.set(fields.profiles[3], profiles.sigmaZ);
   result.set(fields.quantityNames, names);
-  result.set(fields.quantityValues, values);
+  result.set(fields.values, values);
   // At the package's solve, its caller's line: the frame above this call's.
   if (impossible && PyErr_WarnEx(materialWarning.ptr(), impossible->c_str(), 2) != 0)
     throw py::error_already_set();
   return std::move(result).made();
 }
 
-// solve() called straight from the interpreter, without the argument tuple
-// and the overload search of a bound function, which cost a thread that
-// loops over solve() a good part of its time with the lock: (study, names).
-PyObject* solveCall(PyObject*, PyObject* const* arguments, Py_ssize_t count) {
+// The Study of an argument: an instance of exactly the bound class is read
+// in place, without the overload machinery's look-ups of its type.
+const Study& studyOf(PyObject* argument) {
+  static const py::detail::type_info* const bound = py::detail::get_type_info(typeid(Study));
+  if (bound && Py_TYPE(argument) == bound->type) {
+    auto* const instance = reinterpret_cast<py::detail::instance*>(argument);
+    const py::detail::value_and_holder held = instance->get_value_and_holder(bound, false);
+    if (held && held.value_ptr() != nullptr) return *held.value_ptr<Study>();
+  }
+  if (!py::isinstance<Study>(argument)) throw py::type_error("solve(study, names): not a Study");
+  return py::cast<const Study&>(py::handle(argument));
+}
+
+// A C++ exception as the Python exception it stands for, set in the
+// interpreter; for the functions that the interpreter calls straight.
+void setError() {
   try {
-    if (count != 2 || !py::isinstance<Study>(arguments[0]) || !PyTuple_Check(arguments[1]))
-      throw py::type_error("solve(study, names): a Study and a tuple of quantity names");
-    return solve(py::cast<const Study&>(py::handle(arguments[0])),
-                 py::reinterpret_borrow<py::tuple>(arguments[1]))
-        .release()
-        .ptr();
+    throw;
   } catch (py::error_already_set& error) {
     error.restore();
   } catch (const py::builtin_exception& error) {
@@ -324,6 +361,21 @@ PyObject* solveCall(PyObject*, PyObject* const* arguments, Py_ssize_t count) {
   } catch (const std::exception& error) {
     PyErr_SetString(PyExc_RuntimeError, error.what());
   }
+}
+
+// solve() called straight from the interpreter, without the argument tuple
+// and the overload search of a bound function, which cost a thread that
+// loops over solve() a good part of its time with the lock: (study, names).
+PyObject* solveCall(PyObject*, PyObject* const* arguments, Py_ssize_t count) {
+  try {
+    if (count != 2 || !PyTuple_Check(arguments[1]))
+      throw py::type_error("solve(study, names): a Study and a tuple of quantity names");
+    return solve(studyOf(arguments[0]), py::reinterpret_borrow<py::tuple>(arguments[1]))
+        .release()
+        .ptr();
+  } catch (...) {
+    setError();
+  }
   return nullptr;
 }
 
@@ -332,6 +384,102 @@ PyMethodDef solveDefinition = {
     "solve($module, study, names, /)\n--\n\n"
     "The base problem of a study solved, with the GIL released, as a Result whose quantities "
     "are `names`; a MaterialWarning when a material cannot exist."};
+
+// The item of a dict, or null when it has none.
+PyObject* itemOf(PyObject* dict, PyObject* key) {
+  PyObject* const item = PyDict_GetItemWithError(dict, key);
+  if (item == nullptr && PyErr_Occurred()) throw py::error_already_set();
+  return item;
+}
+
+// The item of `dict` at `key`, set to `made` unless another thread set it
+// first: either way the one object that the result holds.
+void setOnce(PyObject* dict, PyObject* key, const py::object& made) {
+  if (PyDict_SetDefault(dict, key, made.ptr()) == nullptr) throw py::error_already_set();
+}
+
+void dropItem(PyObject* dict, PyObject* key) {
+  if (PyDict_DelItem(dict, key) != 0) {
+    if (!PyErr_ExceptionMatches(PyExc_KeyError)) throw py::error_already_set();
+    PyErr_Clear();
+  }
+}
+
+// A field of a Result that solve made (an array or the quantities) made from
+// its bytes when first read, and kept in the result's own fields as Result()
+// sets them. The four arrays are made at once, each a new array of its own as
+// solve made them before; the quantities dict, of numpy.longdouble, is made
+// with them when it is first read, and then the result holds its fields
+// alone. A thread that finds a field made meanwhile by another gets the one
+// the result holds.
+py::object madeField(PyObject* result, PyObject* name) {
+  const ResultNames& names = resultNames();
+  const auto fields = py::reinterpret_steal<py::object>(PyObject_GenericGetDict(result, nullptr));
+  if (!fields) throw py::error_already_set();
+  PyObject* const dict = fields.ptr();
+  if (PyObject* const made = itemOf(dict, name)) return py::reinterpret_borrow<py::object>(made);
+  const bool quantities = PyUnicode_Compare(name, names.quantities) == 0;
+  bool profile = false;
+  for (PyObject* const field : names.profiles)
+    profile = profile || PyUnicode_Compare(name, field) == 0;
+  if (PyErr_Occurred()) throw py::error_already_set();
+  PyObject* const quantityNames = itemOf(dict, names.quantityNames);
+  PyObject* const values = itemOf(dict, names.values);
+  if (!(quantities || profile) || quantityNames == nullptr || values == nullptr ||
+      !PyTuple_Check(quantityNames) || !PyBytes_Check(values)) {
+    PyErr_Format(PyExc_AttributeError, "'Result' object has no attribute '%U'", name);
+    throw py::error_already_set();
+  }
+  // Held while the fields are set, which may drop them from the dict.
+  const auto heldNames = py::reinterpret_borrow<py::tuple>(quantityNames);
+  const auto heldValues = py::reinterpret_borrow<py::bytes>(values);
+  const auto count = static_cast<std::size_t>(PyTuple_GET_SIZE(quantityNames));
+  const Cells layout = Cells::of(values, count);
+  const char* const start = PyBytes_AS_STRING(values);
+  for (std::size_t table = 0; table < Cells::tables; ++table) {
+    if (itemOf(dict, names.profiles[table]) != nullptr) continue;
+    RealArray array(std::vector<py::ssize_t>{static_cast<py::ssize_t>(layout.rows()),
+                                             static_cast<py::ssize_t>(layout.columns())});
+    std::memcpy(array.mutable_data(), start + layout.tableOffset(table),
+                layout.rows() * layout.columns() * sizeof(Real));
+    setOnce(dict, names.profiles[table], array);
+  }
+  if (quantities) {
+    RealArray column(static_cast<py::ssize_t>(count));
+    std::memcpy(column.mutable_data(), start + layout.quantityOffset(), count * sizeof(Real));
+    py::dict made;
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto scalar = py::reinterpret_steal<py::object>(
+          PySequence_GetItem(column.ptr(), static_cast<py::ssize_t>(k)));
+      if (!scalar) throw py::error_already_set();
+      made[py::handle(PyTuple_GET_ITEM(quantityNames, k))] = scalar;
+    }
+    setOnce(dict, names.quantities, made);
+    dropItem(dict, names.quantityNames);
+    dropItem(dict, names.values);
+  }
+  PyObject* const made = itemOf(dict, name);
+  if (made == nullptr) throw std::logic_error("a result's field was not made");
+  return py::reinterpret_borrow<py::object>(made);
+}
+
+PyObject* madeFieldCall(PyObject*, PyObject* const* arguments, Py_ssize_t count) {
+  try {
+    if (count != 2 || !PyUnicode_Check(arguments[1]))
+      throw py::type_error("made_field(result, name): a Result and a field's name");
+    return madeField(arguments[0], arguments[1]).release().ptr();
+  } catch (...) {
+    setError();
+  }
+  return nullptr;
+}
+
+PyMethodDef madeFieldDefinition = {
+    "made_field", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&madeFieldCall)),
+    METH_FASTCALL,
+    "made_field($module, result, name, /)\n--\n\n"
+    "An array or the quantities of a Result that solve made, made when first read and then "
+    "held by the result."};
 
 std::string studySize(std::size_t variants, int cylinders) {
   return "a study of " + std::to_string(variants) + (variants == 1 ? " variant" : " variants") +
@@ -713,6 +861,8 @@ PYBIND11_MODULE(_core, module) {
       "The package's Result, which solve makes, and MaterialWarning, of which it warns.");
   module.attr("solve") = py::reinterpret_steal<py::object>(
       PyCFunction_NewEx(&solveDefinition, module.ptr(), module.attr("__name__").ptr()));
+  module.attr("made_field") = py::reinterpret_steal<py::object>(
+      PyCFunction_NewEx(&madeFieldDefinition, module.ptr(), module.attr("__name__").ptr()));
   module.def("summarise", &summarise, py::arg("study"), py::arg("threads"),
              py::arg("quantities") = py::none(), py::arg("keys") = py::none(),
              "Every variant of a study on `threads` threads, with the GIL released, keeping "

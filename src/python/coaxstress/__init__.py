@@ -634,9 +634,9 @@ class Result:
 
     if not TYPE_CHECKING:  # the fields are all a type checker may take
         def __getattr__(self, name: str) -> Any:
-            if name != "quantities":
+            if name not in _MADE_WHEN_READ:
                 raise AttributeError(f"'Result' object has no attribute {name!r}")
-            return _made_quantities(self)
+            return _core.made_field(self, name)
 
     def __repr__(self) -> str:
         if not self.complete:
@@ -645,26 +645,15 @@ class Result:
         return f"<Result complete: {cylinders} cylinders of {points} sample points>"
 
 
-def _made_quantities(result: Result) -> dict:
-    """The quantities of a result that ``solve`` made, made a dict when first asked for.
-
-    solve leaves a complete analysis's quantities as ``_quantity_names`` and
-    ``_quantity_values`` (the bytes of their values), so that a loop of solves
-    makes no dict of numpy scalars for the results it does not look into.
-    Once made, the dict is the result's own field, as ``Result(...)`` sets it.
-    """
-    fields = result.__dict__
-    try:
-        names, values = fields["_quantity_names"], fields["_quantity_values"]
-    except KeyError:
-        if "quantities" in fields:  # made meanwhile by another thread
-            return fields["quantities"]
-        raise AttributeError("'Result' object has no attribute 'quantities'") from None
-    quantities = fields.setdefault(
-        "quantities", dict(zip(names, np.frombuffer(values, dtype=np.longdouble))))
-    fields.pop("_quantity_names", None)
-    fields.pop("_quantity_values", None)
-    return quantities
+# The fields of a result that solve made which are made when first read.
+# solve leaves them as ``_quantity_names`` and ``_values``, the bytes of every
+# value, so that a loop of solves makes no arrays and no dict of numpy scalars
+# for the results it does not look into. The first read of an array makes the
+# four (each an array of its own, as ``Result(...)`` is given them), the
+# first read of ``quantities`` makes them and the dict; each is then the
+# result's own field, and once all are made the result holds them alone.
+_MADE_WHEN_READ = frozenset(("r_um", "sigma_r_MPa", "sigma_theta_MPa", "sigma_z_MPa",
+                             "quantities"))
 
 
 _core.use_classes(Result, MaterialWarning)
@@ -678,8 +667,9 @@ def _quantity_names(cylinder_count: int, processed: bool = False, bore: bool = F
 def solve(problem: Problem) -> Result:
     """Analyses one problem; the interpreter's other threads run meanwhile.
 
-    The lock is held only to make the result and to hand it over; its arrays
-    are filled without it, so threads that each call ``solve`` run at once.
+    The lock is held only to make the result and to hand it over; its values
+    are worked out without it, so threads that each call ``solve`` run at
+    once. The result's arrays and quantities are made when first read.
 
     An analysis that does not complete (a singular system, or an arithmetic
     fault: division by zero, overflow, invalid operation) is an outcome, not
