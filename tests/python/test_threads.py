@@ -1,8 +1,8 @@
 """Analyses run with the interpreter lock released: threads that solve and
 study at the same time get exactly what one thread gets alone, and a thread
-that keeps the lock stops none of them; a result's quantities, made when
-first read, are one field however the result is read; and problems and
-results travel to and from the processes of a pool."""
+that keeps the lock stops none of them; a result's arrays and quantities,
+made when first read, are its fields however it is read, copied or pickled;
+and problems and results travel to and from the processes of a pool."""
 
 import copy
 import dataclasses
@@ -93,37 +93,68 @@ def test_a_threads_python_work_stops_no_thread_that_solves():
             assert_same_reals(y, x)
 
 
-def test_the_quantities_are_one_field_however_a_result_is_read():
+PROFILES = ("r_um", "sigma_r_MPa", "sigma_theta_MPa", "sigma_z_MPa")
+
+
+def test_the_arrays_and_quantities_are_fields_however_a_result_is_read():
     problem = TEN_CYLINDERS.problem()
-    first = cx.solve(problem).quantities
-    assert len(first) == 139 and {type(v) for v in first.values()} == {np.longdouble}
+    first = cx.solve(problem)
+    arrays = [getattr(first, name) for name in PROFILES]
+    quantities = first.quantities
+    assert len(quantities) == 139 and {type(v) for v in quantities.values()} == {np.longdouble}
+    assert {(a.shape, a.dtype, a.flags.writeable, a.flags.owndata) for a in arrays} == {
+        ((10, 31), np.dtype(np.longdouble), True, True)}
+
+    def arrays_first(result):
+        return [getattr(result, name) for name in PROFILES], result.quantities
+
+    def quantities_first(result):
+        quantities = result.quantities
+        return [getattr(result, name) for name in PROFILES], quantities
 
     def matched(result):
         match result:
-            case cx.Result(outcome, _, _, _, _, quantities):
+            case cx.Result(outcome, r_um, sigma_r, sigma_theta, sigma_z, quantities):
                 assert outcome == "complete"
-                return quantities
+                return [r_um, sigma_r, sigma_theta, sigma_z], quantities
 
-    ways = [lambda r: r.quantities, lambda r: getattr(r, "quantities"), matched,
-            lambda r: copy.copy(r).quantities, lambda r: copy.deepcopy(r).quantities,
-            lambda r: pickle.loads(pickle.dumps(r)).quantities,
-            lambda r: dataclasses.replace(r).quantities,
-            lambda r: dataclasses.asdict(r)["quantities"]]
-    for way in ways:
-        quantities = way(cx.solve(problem))
-        assert type(quantities) is dict and list(quantities) == list(first)
-        assert_same_reals(list(quantities.values()), list(first.values()))
+    def arrays_made_then_pickled(result):
+        result.sigma_z_MPa
+        return pickle.loads(pickle.dumps(result))
+
+    # A result as solve gave it or made again from it, before any field was
+    # read or after its arrays were; then read in one of three orders.
+    made_again = [lambda r: r, copy.copy, copy.deepcopy, lambda r: pickle.loads(pickle.dumps(r)),
+                  arrays_made_then_pickled, dataclasses.replace]
+    for make in made_again:
+        for read in (arrays_first, quantities_first, matched):
+            result = make(cx.solve(problem))
+            got_arrays, got = read(result)
+            for got_array, array in zip(got_arrays, arrays):
+                assert type(got_array) is np.ndarray and got_array.flags.writeable
+                assert_same_reals(got_array, array)
+            assert type(got) is dict and list(got) == list(quantities)
+            assert_same_reals(list(got.values()), list(quantities.values()))
+            assert list(vars(result)) == [field.name for field in dataclasses.fields(cx.Result)]
+    as_dict = dataclasses.asdict(cx.solve(problem))
+    for name, array in zip(PROFILES, arrays):
+        assert_same_reals(as_dict[name], array)
+    assert_same_reals(list(as_dict["quantities"].values()), list(quantities.values()))
     result = cx.solve(problem)
-    assert result.quantities is result.quantities
+    assert result.sigma_r_MPa is result.sigma_r_MPa
+    result.sigma_r_MPa[0, 0] = 1  # its own array, as solve has always given
+    assert result.sigma_r_MPa[0, 0] == 1 and cx.solve(problem).sigma_r_MPa[0, 0] == arrays[1][0, 0]
+    assert result.quantities is result.quantities and result.sigma_r_MPa[0, 0] == 1
     assert list(vars(result)) == [field.name for field in dataclasses.fields(cx.Result)]
     made = cx.Result("complete", result.r_um, result.r_um, result.r_um, result.r_um, {"x": 1})
-    assert made.quantities == {"x": 1}
+    assert made.quantities == {"x": 1} and made.sigma_z_MPa is result.r_um
     with pytest.raises(AttributeError, match="'Result' object has no attribute 'quantity'"):
         result.quantity
-    assert not hasattr(cx.Result, "quantities")
+    assert not any(hasattr(cx.Result, name) for name in (*PROFILES, "quantities"))
 
 
-def test_threads_that_first_read_a_results_quantities_at_once_get_one_dict():
+@pytest.mark.parametrize("field", ["quantities", "r_um", "sigma_z_MPa"])
+def test_threads_that_first_read_a_results_field_at_once_get_one_object(field):
     problem = TEN_CYLINDERS.problem()
     with ThreadPoolExecutor(max_workers=8) as pool:
         for _ in range(20):
@@ -132,10 +163,11 @@ def test_threads_that_first_read_a_results_quantities_at_once_get_one_dict():
 
             def read(_):
                 start.wait()
-                return result.quantities
+                return getattr(result, field), [getattr(result, name) for name in PROFILES]
 
             read_by = list(pool.map(read, range(8)))
-            assert all(quantities is read_by[0] for quantities in read_by)
+            assert all(made is read_by[0][0] for made, _ in read_by)
+            assert all(all(a is b for a, b in zip(arrays, read_by[0][1])) for _, arrays in read_by)
 
 
 def test_studies_that_run_at_once_get_what_one_study_gets():
