@@ -15,8 +15,9 @@ default problem (10 points, cooled by 1000 K) and on the ten cylinders of
 examples/ten_cylinders.txt: the solves per second of 8 threads against one
 (the targets: at least 3x and 5x), beside study() on 1 and 8 threads for the
 same problems, what the machine gives the analysis on 8 threads; then the
-same loops reading each result's quantities, which solve() makes only when
-they are first read. The load average is printed before and after.
+same loops reading each result's four arrays, and its quantities, which
+solve() makes only when they are first read. The load average is printed
+before and after.
 
 Not a test: run it by hand on a quiet machine.
 
@@ -103,16 +104,21 @@ def ten_cylinders():
                       temperature_change_K=-500, radial_stress_MPa=-50)
 
 
-def threads_solving(problem, threads, calls, read=False):
-    """`threads` Python threads, each solving `problem` `calls` times (and
-    reading each result's quantities, which are made when first read)."""
+def threads_solving(problem, threads, calls, read=None):
+    """`threads` Python threads, each solving `problem` `calls` times and, when
+    `read` is "arrays" or "quantities", reading each result's four arrays or
+    its quantities, which are made when first read."""
     start_line = threading.Barrier(threads + 1)
 
     def loop():
         start_line.wait()
-        if read:
+        if read == "quantities":
             for _ in range(calls):
                 cx.solve(problem).quantities
+        elif read == "arrays":
+            for _ in range(calls):
+                result = cx.solve(problem)
+                result.r_um, result.sigma_r_MPa, result.sigma_theta_MPa, result.sigma_z_MPa
         else:
             for _ in range(calls):
                 cx.solve(problem)
@@ -152,9 +158,11 @@ def thread_scaling(repetitions, seconds):
         study_eight = median_rate(lambda: study_of(problem, 8, 8 * calls), repetitions)
         print(f"{name:42} {one:12.0f} {eight:13.0f} {eight / one:5.2f}x {target:6}x "
               f"{study_eight / study_one:13.2f}x")
-        one = median_rate(lambda: threads_solving(problem, 1, calls, read=True), repetitions)
-        eight = median_rate(lambda: threads_solving(problem, 8, calls, read=True), repetitions)
-        print(f"{'  ... and its quantities read':42} {one:12.0f} {eight:13.0f} {eight / one:5.2f}x")
+        for read in ("arrays", "quantities"):
+            one = median_rate(lambda: threads_solving(problem, 1, calls, read), repetitions)
+            eight = median_rate(lambda: threads_solving(problem, 8, calls, read), repetitions)
+            print(f"{'  ... and its ' + read + ' read':42} {one:12.0f} {eight:13.0f} "
+                  f"{eight / one:5.2f}x")
     print(f"load average after: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
 
 
