@@ -463,11 +463,14 @@ py::object madeField(PyObject* result, PyObject* name) {
   return py::reinterpret_borrow<py::object>(made);
 }
 
-PyObject* madeFieldCall(PyObject*, PyObject* const* arguments, Py_ssize_t count) {
+// The Result's __getattr__, which the interpreter calls only for a name
+// that the result does not hold: a method of the class in C, so that the
+// first read of a field runs no Python code.
+PyObject* madeFieldCall(PyObject* result, PyObject* const* arguments, Py_ssize_t count) {
   try {
-    if (count != 2 || !PyUnicode_Check(arguments[1]))
-      throw py::type_error("made_field(result, name): a Result and a field's name");
-    return madeField(arguments[0], arguments[1]).release().ptr();
+    if (count != 1 || !PyUnicode_Check(arguments[0]))
+      throw py::type_error("__getattr__(name): a field's name");
+    return madeField(result, arguments[0]).release().ptr();
   } catch (...) {
     setError();
   }
@@ -475,9 +478,9 @@ PyObject* madeFieldCall(PyObject*, PyObject* const* arguments, Py_ssize_t count)
 }
 
 PyMethodDef madeFieldDefinition = {
-    "made_field", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&madeFieldCall)),
+    "__getattr__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&madeFieldCall)),
     METH_FASTCALL,
-    "made_field($module, result, name, /)\n--\n\n"
+    "__getattr__($self, name, /)\n--\n\n"
     "An array or the quantities of a Result that solve made, made when first read and then "
     "held by the result."};
 
@@ -854,15 +857,21 @@ PYBIND11_MODULE(_core, module) {
   module.def(
       "use_classes",
       [](py::handle result, py::handle warning) {
+        if (!PyType_Check(result.ptr()))
+          throw py::type_error("use_classes: Result must be a class");
+        const auto getattr = py::reinterpret_steal<py::object>(
+            PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(result.ptr()), &madeFieldDefinition));
+        if (!getattr) throw py::error_already_set();
+        result.attr("__getattr__") = getattr;
         resultClass = result.inc_ref();
         materialWarning = warning.inc_ref();
       },
       py::arg("result"), py::arg("warning"),
-      "The package's Result, which solve makes, and MaterialWarning, of which it warns.");
+      "The package's Result, which solve makes and to which it gives the __getattr__ that "
+      "makes its arrays and quantities when first read, and MaterialWarning, of which it "
+      "warns.");
   module.attr("solve") = py::reinterpret_steal<py::object>(
       PyCFunction_NewEx(&solveDefinition, module.ptr(), module.attr("__name__").ptr()));
-  module.attr("made_field") = py::reinterpret_steal<py::object>(
-      PyCFunction_NewEx(&madeFieldDefinition, module.ptr(), module.attr("__name__").ptr()));
   module.def("summarise", &summarise, py::arg("study"), py::arg("threads"),
              py::arg("quantities") = py::none(), py::arg("keys") = py::none(),
              "Every variant of a study on `threads` threads, with the GIL released, keeping "

@@ -67,7 +67,7 @@ import numbers
 import os
 import warnings
 from dataclasses import dataclass
-from typing import TYPE_CHECKING, Any, Optional, Union
+from typing import Any, Optional, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -632,12 +632,6 @@ class Result:
     def complete(self) -> bool:
         return self.outcome == "complete"
 
-    if not TYPE_CHECKING:  # the fields are all a type checker may take
-        def __getattr__(self, name: str) -> Any:
-            if name not in _MADE_WHEN_READ:
-                raise AttributeError(f"'Result' object has no attribute {name!r}")
-            return _core.made_field(self, name)
-
     def __repr__(self) -> str:
         if not self.complete:
             return f"<Result {self.outcome}>"
@@ -645,17 +639,14 @@ class Result:
         return f"<Result complete: {cylinders} cylinders of {points} sample points>"
 
 
-# The fields of a result that solve made which are made when first read.
-# solve leaves them as ``_quantity_names`` and ``_values``, the bytes of every
-# value, so that a loop of solves makes no arrays and no dict of numpy scalars
-# for the results it does not look into. The first read of an array makes the
-# four (each an array of its own, as ``Result(...)`` is given them), the
-# first read of ``quantities`` makes them and the dict; each is then the
-# result's own field, and once all are made the result holds them alone.
-_MADE_WHEN_READ = frozenset(("r_um", "sigma_r_MPa", "sigma_theta_MPa", "sigma_z_MPa",
-                             "quantities"))
-
-
+# A result that solve made holds its outcome, ``_quantity_names`` and
+# ``_values``, the bytes of every value, so that a loop of solves makes no
+# arrays and no dict of numpy scalars for the results it does not look into.
+# The __getattr__ that use_classes gives Result, in C, makes them when first
+# read: the first read of an array makes the four (each an array of its own,
+# as ``Result(...)`` is given them), the first read of ``quantities`` makes
+# them and the dict; each is then the result's own field, and once all are
+# made the result holds them alone.
 _core.use_classes(Result, MaterialWarning)
 
 
