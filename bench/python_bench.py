@@ -134,8 +134,10 @@ def threads_solving(problem, threads, calls, read=None):
 
 
 def study_of(problem, threads, variants):
-    """study() of `variants` variants of `problem` that differ in the axial
-    stress alone, so each is the problem solved once more."""
+    """study() of `variants` variants of `problem` (at most the million that
+    a range may have) that differ in the axial stress alone, so each is the
+    problem solved once more."""
+    variants = min(variants, 1000000)
     vary = {"loads.axial_stress_MPa": {"from": 0, "to": 1, "count": variants}}
     start = time.perf_counter()
     cx.study(problem, vary, threads=threads)
