@@ -289,10 +289,10 @@ class NewResult {
 // the caller of the package's solve, when a material cannot exist and the
 // analysis is complete. The result holds its outcome, the quantities' names
 // (`names`; none for an incomplete analysis) and the bytes of every value
-// (see Cells), for made_field to make its arrays and its quantities when
-// they are first read: a thread that loops over solve makes three Python
-// objects with the lock and frees them again, where it made five arrays and
-// bytes. An incomplete analysis gives arrays with no rows and no quantities.
+// (see Cells), for its attribute look-up to make its arrays and its
+// quantities when they are first read: a thread that loops over solve makes
+// three Python objects with the lock and frees them again, where it made
+// five arrays and bytes. An incomplete analysis gives arrays with no rows and no quantities.
 py::object solve(const Study& study, const py::tuple& names) {
   const ResultNames& fields = resultNames();
   const auto cylinders = static_cast<std::size_t>(coax::study::cylinderCountOf(study.base));
@@ -427,7 +427,8 @@ py::object madeField(PyObject* result, PyObject* name) {
   PyObject* const values = itemOf(dict, names.values);
   if (!(quantities || profile) || quantityNames == nullptr || values == nullptr ||
       !PyTuple_Check(quantityNames) || !PyBytes_Check(values)) {
-    PyErr_Format(PyExc_AttributeError, "'Result' object has no attribute '%U'", name);
+    PyErr_Format(PyExc_AttributeError, "'%.100s' object has no attribute '%U'",
+                 Py_TYPE(result)->tp_name, name);
     throw py::error_already_set();
   }
   // Held while the fields are set, which may drop them from the dict.
@@ -463,26 +464,33 @@ py::object madeField(PyObject* result, PyObject* name) {
   return py::reinterpret_borrow<py::object>(made);
 }
 
-// The Result's __getattr__, which the interpreter calls only for a name
-// that the result does not hold: a method of the class in C, so that the
-// first read of a field runs no Python code.
-PyObject* madeFieldCall(PyObject* result, PyObject* const* arguments, Py_ssize_t count) {
+// A Result's attribute look-up: the usual one, and for a name that it does
+// not find, a field made when first read. It is the class's own slot rather
+// than a __getattr__, which the interpreter calls only after the usual
+// look-up has made and dropped an AttributeError, and through a bound method
+// made for the call: on one thread that was a quarter of what the first read
+// of the arrays cost, with the lock held.
+PyObject* resultAttribute(PyObject* result, PyObject* name) {
+  PyObject* const found = _PyObject_GenericGetAttrWithDict(result, name, nullptr, 1);
+  if (found != nullptr || PyErr_Occurred()) return found;
   try {
-    if (count != 1 || !PyUnicode_Check(arguments[0]))
-      throw py::type_error("__getattr__(name): a field's name");
-    return madeField(result, arguments[0]).release().ptr();
+    return madeField(result, name).release().ptr();
   } catch (...) {
     setError();
   }
   return nullptr;
 }
 
-PyMethodDef madeFieldDefinition = {
-    "__getattr__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&madeFieldCall)),
-    METH_FASTCALL,
-    "__getattr__($self, name, /)\n--\n\n"
-    "An array or the quantities of a Result that solve made, made when first read and then "
-    "held by the result."};
+// The package's Result given its attribute look-up. A class whose look-up
+// is not this one (a subclass's own, say) makes no fields when read.
+void lookUpResultFields(py::handle result) {
+  if (!PyType_Check(result.ptr())) throw py::type_error("use_classes: Result must be a class");
+  auto* const type = reinterpret_cast<PyTypeObject*>(result.ptr());
+  if (type->tp_getattro != PyObject_GenericGetAttr && type->tp_getattro != &resultAttribute)
+    throw py::type_error("use_classes: Result must look up its attributes as object does");
+  type->tp_getattro = &resultAttribute;
+  PyType_Modified(type);
+}
 
 std::string studySize(std::size_t variants, int cylinders) {
   return "a study of " + std::to_string(variants) + (variants == 1 ? " variant" : " variants") +
@@ -857,19 +865,14 @@ PYBIND11_MODULE(_core, module) {
   module.def(
       "use_classes",
       [](py::handle result, py::handle warning) {
-        if (!PyType_Check(result.ptr()))
-          throw py::type_error("use_classes: Result must be a class");
-        const auto getattr = py::reinterpret_steal<py::object>(
-            PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(result.ptr()), &madeFieldDefinition));
-        if (!getattr) throw py::error_already_set();
-        result.attr("__getattr__") = getattr;
+        lookUpResultFields(result);
         resultClass = result.inc_ref();
         materialWarning = warning.inc_ref();
       },
       py::arg("result"), py::arg("warning"),
-      "The package's Result, which solve makes and to which it gives the __getattr__ that "
-      "makes its arrays and quantities when first read, and MaterialWarning, of which it "
-      "warns.");
+      "The package's Result, which solve makes and to which it gives the attribute look-up "
+      "that makes its arrays and quantities when first read, and MaterialWarning, of which "
+      "it warns.");
   module.attr("solve") = py::reinterpret_steal<py::object>(
       PyCFunction_NewEx(&solveDefinition, module.ptr(), module.attr("__name__").ptr()));
   module.def("summarise", &summarise, py::arg("study"), py::arg("threads"),

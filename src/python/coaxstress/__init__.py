@@ -642,11 +642,11 @@ class Result:
 # A result that solve made holds its outcome, ``_quantity_names`` and
 # ``_values``, the bytes of every value, so that a loop of solves makes no
 # arrays and no dict of numpy scalars for the results it does not look into.
-# The __getattr__ that use_classes gives Result, in C, makes them when first
-# read: the first read of an array makes the four (each an array of its own,
-# as ``Result(...)`` is given them), the first read of ``quantities`` makes
-# them and the dict; each is then the result's own field, and once all are
-# made the result holds them alone.
+# The attribute look-up that use_classes gives Result, in C, makes them when
+# first read: the first read of an array makes the four (each an array of its
+# own, as ``Result(...)`` is given them), the first read of ``quantities``
+# makes them and the dict; each is then the result's own field, and once all
+# are made the result holds them alone.
 _core.use_classes(Result, MaterialWarning)
 
 
