@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -84,6 +85,22 @@ RealArray vectorArray(const std::vector<Real>& values) {
   RealArray array(static_cast<py::ssize_t>(values.size()));
   std::copy(values.begin(), values.end(), array.mutable_data());
   return array;
+}
+
+// A new C-ordered array of extended values of this shape, made by numpy's
+// own call: RealArray's constructor puts the shape and the strides on the
+// heap first, which for the four arrays of a small result is a good part of
+// their cost with the interpreter lock held.
+py::array newReals(std::initializer_list<Py_intptr_t> shape) {
+  const py::detail::npy_api& api = py::detail::npy_api::get();
+  PyObject* const type = api.PyArray_DescrFromType_(py::detail::npy_api::NPY_LONGDOUBLE_);
+  if (type == nullptr) throw py::error_already_set();
+  // numpy takes the reference to the type, whether it makes the array or not.
+  auto made = py::reinterpret_steal<py::array>(
+      api.PyArray_NewFromDescr_(api.PyArray_Type_, type, static_cast<int>(shape.size()),
+                                shape.begin(), nullptr, nullptr, 0, nullptr));
+  if (!made) throw py::error_already_set();
+  return made;
 }
 
 // The value of a one-element longdouble array: a numpy scalar reaches C++ this
@@ -439,14 +456,14 @@ py::object madeField(PyObject* result, PyObject* name) {
   const char* const start = PyBytes_AS_STRING(values);
   for (std::size_t table = 0; table < Cells::tables; ++table) {
     if (itemOf(dict, names.profiles[table]) != nullptr) continue;
-    RealArray array(std::vector<py::ssize_t>{static_cast<py::ssize_t>(layout.rows()),
-                                             static_cast<py::ssize_t>(layout.columns())});
+    py::array array = newReals(
+        {static_cast<Py_intptr_t>(layout.rows()), static_cast<Py_intptr_t>(layout.columns())});
     std::memcpy(array.mutable_data(), start + layout.tableOffset(table),
                 layout.rows() * layout.columns() * sizeof(Real));
     setOnce(dict, names.profiles[table], array);
   }
   if (quantities) {
-    RealArray column(static_cast<py::ssize_t>(count));
+    py::array column = newReals({static_cast<Py_intptr_t>(count)});
     std::memcpy(column.mutable_data(), start + layout.quantityOffset(), count * sizeof(Real));
     py::dict made;
     for (std::size_t k = 0; k < count; ++k) {
