@@ -154,8 +154,8 @@ std::string cutLibraryText(Real value, int count) {
 TEST(WriteReal, EveryWidthCutsTheLibraryDigitsUpwards) {
   std::mt19937_64 random(20261224);
   std::vector<Real> values = {
-      1e-23L,   1e-19L,   1e-2L, 1e18L,  9.99999999999999999e17L, 9.9999999999999999995e-3L,
-      1e-4951L, LDBL_MAX, 0.5L,  4951.0L};
+      1e-23L,        1e-19L,   1e-2L, 1e18L,  9.99999999999999999e17L, 9.9999999999999999995e-3L,
+      LDBL_TRUE_MIN, LDBL_MAX, 0.5L,  4951.0L};
   for (int bitLength : {-82, -81, -80, -79, -66, -65, -64, -63, -7, -6, -5, -4, 0, 1, 60, 61, 62}) {
     for (std::uint64_t significand : {1ull << 63, ~0ull, (1ull << 63) | 1,
                                       static_cast<std::uint64_t>(random()) | (1ull << 63)}) {
