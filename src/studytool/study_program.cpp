@@ -58,6 +58,9 @@ struct ChunkText {
 // no more are ever made than chunks wait at once.
 class ChunkTexts {
  public:
+  ChunkTexts(std::size_t rowBytes, std::size_t profileBytes)
+      : rowBytes_(rowBytes), profileBytes_(profileBytes) {}
+
   std::unique_ptr<ChunkText> take() {
     std::unique_ptr<ChunkText> text;
     {
@@ -67,7 +70,7 @@ class ChunkTexts {
         spare_.pop_back();
       }
     }
-    if (!text) return std::make_unique<ChunkText>();
+    if (!text) return made();
     text->rows.clear();
     text->profileRows.clear();
     return text;
@@ -78,6 +81,17 @@ class ChunkTexts {
   }
 
  private:
+  // Room for a chunk's rows from the start: growing a text of hundreds of
+  // kilobytes step by step maps and unmaps memory at each step, which on
+  // many threads contends for the process's address space.
+  std::unique_ptr<ChunkText> made() const {
+    auto text = std::make_unique<ChunkText>();
+    text->rows.reserve(rowBytes_);
+    text->profileRows.reserve(profileBytes_);
+    return text;
+  }
+
+  std::size_t rowBytes_, profileBytes_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<ChunkText>> spare_;
 };
@@ -95,7 +109,7 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
                        slotsFor(options.threads, chunkSize * (rowBytes + profileBytes))};
   // The rows of each chunk that waits to be written, in its slot.
   std::vector<std::unique_ptr<ChunkText>> texts(plan.slots);
-  ChunkTexts spare;
+  ChunkTexts spare(chunkSize * rowBytes, chunkSize * profileBytes);
   StudyWorkers workers(study, options.threads, profiles != nullptr);
   Progress progress(count);
   runChunksInOrder(
