@@ -15,6 +15,7 @@
 #include "analysis/processed_analysis.h"
 #include "analysis/processed_quantities.h"
 #include "analysis/stress_evaluation.h"
+#include "model/same_bits.h"
 
 namespace coax {
 namespace {
@@ -331,11 +332,6 @@ CylinderExtremes extremesOf(const CylinderSystem& system, const SampledEnds* end
   return extremesOverEveryPoint(system, c);
 }
 
-// Only the significant bytes of an extended value: the rest is padding. Read
-// where they lie: a copy would go through the x87 unit, and a 10-byte store
-// that the next integer load reads stalls the processor.
-bool sameBits(const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; }
-
 bool sameMaterial(const LayerMaterial& a, const LayerMaterial& b) {
   return sameBits(a.axialModulus, b.axialModulus) &&
          sameBits(a.transverseModulus, b.transverseModulus) && sameBits(a.poisson12, b.poisson12) &&
@@ -346,13 +342,7 @@ bool sameMaterial(const LayerMaterial& a, const LayerMaterial& b) {
 bool sameOrthotropic(const OrthotropicCylinder& a, const OrthotropicCylinder& b) {
   if (a.active != b.active) return false;
   if (!a.active) return true;
-  const OrthotropicMaterial &x = a.material, &y = b.material;
-  return sameBits(x.radialModulus, y.radialModulus) && sameBits(x.hoopModulus, y.hoopModulus) &&
-         sameBits(x.axialModulus, y.axialModulus) && sameBits(x.nuRTheta, y.nuRTheta) &&
-         sameBits(x.nuZR, y.nuZR) && sameBits(x.nuZTheta, y.nuZTheta) &&
-         sameBits(x.radialExpansivity, y.radialExpansivity) &&
-         sameBits(x.hoopExpansivity, y.hoopExpansivity) &&
-         sameBits(x.axialExpansivity, y.axialExpansivity);
+  return sameBits(a.material, b.material);
 }
 
 // Whether `scratch` holds the very cylinders of `system`.

@@ -3,7 +3,6 @@
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "analysis/layer_constants.h"
 #include "analysis/linear_solver.h"
 #include "analysis/processed_layout.h"
+#include "model/same_bits.h"
 
 namespace coax {
 namespace {
@@ -21,9 +21,6 @@ constexpr Real centreRadius = 1e-7L;
 std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
 using Layout = ProcessedLayout;
-
-// Only the significant bytes of an extended value, where they lie.
-bool sameBits(const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; }
 
 bool sameLayer(const OrthotropicLayer& x, const OrthotropicLayer& y) {
   const OrthotropicStiffness &c = x.c, &d = y.c;
@@ -467,19 +464,6 @@ OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k) {
   return orthotropicLayer<Number>(orthotropicStiffness<Number>(cylinder.material), free, reference);
 }
 
-namespace {
-
-bool sameMaterial(const OrthotropicMaterial& x, const OrthotropicMaterial& y) {
-  return sameBits(x.radialModulus, y.radialModulus) && sameBits(x.hoopModulus, y.hoopModulus) &&
-         sameBits(x.axialModulus, y.axialModulus) && sameBits(x.nuRTheta, y.nuRTheta) &&
-         sameBits(x.nuZR, y.nuZR) && sameBits(x.nuZTheta, y.nuZTheta) &&
-         sameBits(x.radialExpansivity, y.radialExpansivity) &&
-         sameBits(x.hoopExpansivity, y.hoopExpansivity) &&
-         sameBits(x.axialExpansivity, y.axialExpansivity);
-}
-
-}  // namespace
-
 // orthotropicLayerOf<Real>'s operations, those of the stiffnesses and the
 // reference radius left out where `keeping` holds them for the same constants
 // and radii (see KeptLayer).
@@ -492,7 +476,7 @@ OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k, Orthotr
                                    cylinder.axialFreeStrain};
   KeptLayer& kept = keeping->layers[slot(k)];
   if (kept.valid && sameBits(kept.inner, inner) && sameBits(kept.outer, outer) &&
-      sameMaterial(kept.material, cylinder.material)) {
+      sameBits(kept.material, cylinder.material)) {
     if (kept.lastValid && sameBits(kept.lastFree.radial, free.radial) &&
         sameBits(kept.lastFree.hoop, free.hoop) && sameBits(kept.lastFree.axial, free.axial)) {
       return kept.last;

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cstddef>
-#include <cstring>
 
 #include "analysis/fault_flags.h"
 #include "analysis/orthotropic_layer.h"
+#include "model/same_bits.h"
 
 namespace coax {
 namespace {
@@ -134,20 +134,11 @@ std::optional<ProcessingRefusal> nineConstantStrains(const Processing& processin
   return std::nullopt;
 }
 
-bool sameMaterial(const OrthotropicMaterial& x, const OrthotropicMaterial& y) {
-  const auto same = [](const Real& a, const Real& b) { return std::memcmp(&a, &b, 10) == 0; };
-  return same(x.radialModulus, y.radialModulus) && same(x.hoopModulus, y.hoopModulus) &&
-         same(x.axialModulus, y.axialModulus) && same(x.nuRTheta, y.nuRTheta) &&
-         same(x.nuZR, y.nuZR) && same(x.nuZTheta, y.nuZTheta) &&
-         same(x.radialExpansivity, y.radialExpansivity) &&
-         same(x.hoopExpansivity, y.hoopExpansivity) && same(x.axialExpansivity, y.axialExpansivity);
-}
-
 // Whether the constants give a negative C_tt / C_rr, from `kept` where it
 // holds them (see AdmissibleKept).
 bool imaginaryExponent(const OrthotropicMaterial& m, int k, AdmissibleKept* kept) {
   std::optional<OrthotropicMaterial>* known = kept ? &kept->materials[slot(k)] : nullptr;
-  if (known && *known && sameMaterial(**known, m)) return false;
+  if (known && *known && sameBits(**known, m)) return false;
   // Under masked faults, whatever the caller's environment: constants that
   // fault here fault in the analysis too, which tells them.
   bool imaginary = false;
