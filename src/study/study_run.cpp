@@ -76,6 +76,13 @@ class ChunkQueue {
     claimable_.notify_all();
   }
 
+  // Every thread made: chunks may be taken from now on.
+  void open() {
+    const std::lock_guard lock(mutex_);
+    open_ = true;
+    claimable_.notify_all();
+  }
+
   void stop() {
     const std::lock_guard lock(mutex_);
     stop_ = true;
@@ -88,7 +95,7 @@ class ChunkQueue {
 
  private:
   bool stopped() const { return stop_ || failure_ != nullptr; }
-  bool claimable() const { return next_ < delivered_ + finished_.size(); }
+  bool claimable() const { return open_ && next_ < delivered_ + finished_.size(); }
 
   void markFinished(std::size_t index) {
     finished_[index % finished_.size()] = true;
@@ -120,6 +127,7 @@ class ChunkQueue {
   std::size_t delivered_ = 0;
   std::size_t waiting_ = 0;  // workers waiting for a slot
   std::vector<bool> finished_;
+  bool open_ = false;
   bool stop_ = false;
   std::exception_ptr failure_;
 };
@@ -165,9 +173,13 @@ void runChunksInOrder(const ChunkPlan& plan,
     } catch (...) {
       // A thread the system cannot make (no memory for its stack): the
       // threads made so far stop at once rather than run the study alone.
+      // None has begun a chunk, so none has asked for memory of its own
+      // (its heap, its thread-local data) where the address space ran
+      // out, which the C library could only meet by ending the process.
       queue.stop();
       throw;
     }
+    queue.open();
     queue.deliverInOrder(work, deliver);
   }  // joins
   queue.rethrowFailure();
