@@ -68,11 +68,6 @@ std::string dataLine(Real radiusMicrons, Real stressMegapascals) {
   return std::string(line.data(), line.size());
 }
 
-void writeDataLine(TextSink& sink, const RealText& radiusField, Real stressMegapascals) {
-  const auto line = assembleDataLine(radiusField, stressMegapascals);
-  sink.put(std::string_view(line.data(), line.size()));
-}
-
 std::array<std::string, 3> fileNames(std::string_view prefix) {
   std::array<std::string, 3> full;
   std::array<std::string, 3> cut;

@@ -37,12 +37,9 @@ std::string headerLine(Table table);
 // each, the stress's sign column the only separation.
 std::string dataLine(Real radiusMicrons, Real stressMegapascals);
 
-// The same line in parts, for a writer that puts one radius into all three
-// files: the 20-character field of a number, and the line from a radius
-// field already formed.
+// The 20-character field of a number, and the same straight into `field`,
+// for a writer that forms each file's lines in place.
 RealText numberField(Real value);
-void writeDataLine(TextSink& sink, const RealText& radiusField, Real stressMegapascals);
-// The 20 characters of numberField(value), straight into `field`.
 inline void putNumberField(char* field, const Real& value) { putTwelveDigitText(field, value); }
 
 // A system of the most cylinders and points fills this many data lines.

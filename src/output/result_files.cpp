@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "analysis/stress_evaluation.h"
+#include "output/result_file.h"
 #include "output/result_file_layout.h"
-#include "output/result_file_sink.h"
 #include "textio/answer_reader.h"
 #include "textio/text_writer.h"
 

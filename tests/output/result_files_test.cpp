@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "output/result_file_sink.h"
 #include "support/process_runner.h"
 
 namespace coax {
@@ -21,13 +18,6 @@ using testing::ScratchDirectory;
 const std::string completion =
     "Computation complete.  Output is stored in 3 files. \r\n"
     "Enter prefix for these data files ";
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << stream.rdbuf();
-  return bytes.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -171,25 +161,6 @@ TEST(ResultFiles, LargestSystemFillsEveryLineAndSharesTheRadiusColumn) {
   }
   EXPECT_EQ(tables[0][1], " 0.00000000000E+0000-1.00000000000E+0002");
   EXPECT_EQ(tables[0][310], " 1.00000000000E+0002-1.00300000000E+0003");
-}
-
-TEST(ResultFileSink, HoldsTextUntilAFullBlockOrTheClose) {
-  ScratchDirectory directory;
-  const auto path = directory.path() / "big.rad";
-  ResultFileSink sink;
-  sink.create(path.string());
-  std::string text;
-  for (int n = 0; text.size() < 200000; ++n) text += std::to_string(n) + "\r\n";
-  sink.put(text.substr(0, 1000));
-  EXPECT_EQ(fileText(path), "");
-  sink.put(text.substr(1000));
-  // Whole blocks have been handed over, the remainder is still held.
-  const std::size_t handed = fileText(path).size();
-  EXPECT_EQ(handed % ResultFileSink::blockSize, 0u);
-  EXPECT_GT(handed, 0u);
-  EXPECT_EQ(fileText(path), text.substr(0, handed));
-  sink.close();
-  EXPECT_EQ(fileText(path), text);
 }
 
 }  // namespace

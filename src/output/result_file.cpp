@@ -1,4 +1,4 @@
-#include "output/result_file_sink.h"
+#include "output/result_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -116,30 +116,6 @@ void ResultFile::close() {
   // The descriptor is released even when close reports an error (EINTR
   // included), so it is never retried.
   if (::close(fd) != 0 && errno != EINTR) runtimeError(writeFailureCode(errno));
-}
-
-void ResultFileSink::create(const std::string& name) {
-  held_ = 0;
-  file_.create(name);
-}
-
-void ResultFileSink::put(std::string_view text) {
-  while (!text.empty()) {
-    if (held_ == blockSize) {
-      file_.write(std::string_view(bytes_.data(), held_));
-      held_ = 0;
-    }
-    const std::size_t part = std::min(text.size(), blockSize - held_);
-    std::memcpy(bytes_.data() + held_, text.data(), part);
-    held_ += part;
-    text.remove_prefix(part);
-  }
-}
-
-void ResultFileSink::close() {
-  file_.write(std::string_view(bytes_.data(), held_));
-  held_ = 0;
-  file_.close();
 }
 
 }  // namespace coax
