@@ -111,9 +111,6 @@ struct ExtremesSoFar {
   CylinderExtremes extremes;
 };
 
-// Every sample point is taken, though within a cylinder the radial and hoop
-// stresses are monotonic in 1/r² and the von Mises and Tresca stresses convex
-// in it, so the extremes lie at the two radii, which are sample points.
 // The least and the greatest of one stress over points 1..last in MPa, from
 // the first point's: each as ExtremesSoFar's take keeps it, point by point.
 void leastAndGreatestInOrder(const Real* pascals, int last, Real& least, Real& greatest) {
@@ -186,6 +183,9 @@ void leastAndGreatest(const Real* pascals, int last, Real& least, Real& greatest
   greatest = highValue;
 }
 
+// Every sample point is taken, though within a cylinder the radial and hoop
+// stresses are monotonic in 1/r² and the von Mises and Tresca stresses convex
+// in it, so the extremes lie at the two radii, which are sample points.
 // ExtremesSoFar's take at each point, written out a quantity at a time, so
 // that each loop holds its few values in registers: the least and the
 // greatest of each stress, then the von Mises and Tresca stresses, each

@@ -377,8 +377,9 @@ bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
     hoop[0] = centre.hoop;
     axial[0] = centre.axial;
   } else {
-    stressesFromShape(layer.layer, negatedFree, shapes[0], a, b, strain, radial[0], hoop[0],
-                      axial[0]);
+    stressesFromShape(layer.layer.c, layer.layer.freeRadial, layer.layer.freeHoop,
+                      layer.layer.freeAxial, negatedFree, shapes[0], a, b, strain, radial[0],
+                      hoop[0], axial[0]);
   }
   SplitFreeTerms free;
   if (splitFreeTermsOf(layer.layer, free)) {
@@ -388,14 +389,15 @@ bool evaluateKept(CylinderSystem& system, int i, const Cylinder<Real>& layer) {
       // rather than the compiler keeping their sums, which it would store
       // and load again as extended values.
       asm("" : "+m"(stiffness), "+m"(free));
-      stressesFromSplitShape(stiffness, free, negatedFree, shapes[d], a, b, strain, radial[d],
-                             hoop[d], axial[d]);
+      stressesFromShape(stiffness, free.radial, free.hoop, free.axial, negatedFree, shapes[d], a, b,
+                        strain, radial[d], hoop[d], axial[d]);
     }
     return true;
   }
   for (int d = 1; d <= system.pointCount; ++d) {
-    stressesFromShape(layer.layer, negatedFree, shapes[d], a, b, strain, radial[d], hoop[d],
-                      axial[d]);
+    stressesFromShape(layer.layer.c, layer.layer.freeRadial, layer.layer.freeHoop,
+                      layer.layer.freeAxial, negatedFree, shapes[d], a, b, strain, radial[d],
+                      hoop[d], axial[d]);
   }
   return true;
 }

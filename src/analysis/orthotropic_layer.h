@@ -177,25 +177,7 @@ bool pointShapeOf(const BasisShape& shape, PointShape& point);
 // freeRadial) / (C_rr (lambda + 1)), as basisAt forms it.
 Real freeFactor(const OrthotropicLayer& layer);
 
-// The stresses of a point at the solution's a, b and axial strain from its
-// shape and -freeFactor(layer), worked out once for the layer: each the
-// value of basisWithFreeTerms's stress terms there, bit for bit. Each is
-// stored as soon as it is formed, so that no extended value waits in memory.
-inline void stressesFromShape(const OrthotropicLayer& layer, Real negatedFreeFactor,
-                              const PointShape& p, Real a, Real b, Real strain, Real& radialStress,
-                              Real& hoopStress, Real& axialStress) {
-  const OrthotropicStiffness& c = layer.c;
-  const Real hoop = negatedFreeFactor * joined(p.hoopShape);
-  const Real radial = negatedFreeFactor * joined(p.radialShape);
-  radialStress = joined(p.radialA) * a + joined(p.radialB) * b + joined(p.radialStrain) * strain +
-                 ((c.crr * radial + c.crt * hoop) - layer.freeRadial);
-  hoopStress = joined(p.hoopA) * a + joined(p.hoopB) * b + joined(p.hoopStrain) * strain +
-               ((c.crt * radial + c.ctt * hoop) - layer.freeHoop);
-  axialStress = joined(p.axialA) * a + joined(p.axialB) * b + joined(p.axialStrain) * strain +
-                ((c.crz * radial + c.ctz * hoop) - layer.freeAxial);
-}
-
-// The stiffnesses and the free strains' terms that stressesFromShape takes
+// The stiffnesses and the free strains' terms that a point's stresses take
 // of a layer, each split: a point loads each of them again, the x87 unit's
 // eight registers being too few to hold them, and a pair of doubles loads
 // at a fraction of the cost of an extended value.
@@ -210,20 +192,28 @@ struct SplitFreeTerms {
 bool splitStiffnessOf(const OrthotropicStiffness& c, SplitStiffness& split);
 bool splitFreeTermsOf(const OrthotropicLayer& layer, SplitFreeTerms& split);
 
-// stressesFromShape with the layer's values split: each joined value is
-// the value itself, so every stress is the same, bit for bit.
-inline void stressesFromSplitShape(const SplitStiffness& c, const SplitFreeTerms& free,
-                                   Real negatedFreeFactor, const PointShape& p, Real a, Real b,
-                                   Real strain, Real& radialStress, Real& hoopStress,
-                                   Real& axialStress) {
+// A value that is not split, as it is.
+inline const Real& joined(const Real& x) { return x; }
+
+// The stresses of a point at the solution's a, b and axial strain from its
+// shape and -freeFactor(layer), worked out once for the layer: each the
+// value of basisWithFreeTerms's stress terms there, bit for bit. The layer's
+// stiffnesses `c` and free strains' terms are its own or split (each joined
+// value is the value itself, so every stress is the same). Each stress is
+// stored as soon as it is formed, so that no extended value waits in memory.
+template <typename Stiffness, typename Value>
+inline void stressesFromShape(const Stiffness& c, const Value& freeRadial, const Value& freeHoop,
+                              const Value& freeAxial, Real negatedFreeFactor, const PointShape& p,
+                              Real a, Real b, Real strain, Real& radialStress, Real& hoopStress,
+                              Real& axialStress) {
   const Real hoop = negatedFreeFactor * joined(p.hoopShape);
   const Real radial = negatedFreeFactor * joined(p.radialShape);
   radialStress = joined(p.radialA) * a + joined(p.radialB) * b + joined(p.radialStrain) * strain +
-                 ((joined(c.crr) * radial + joined(c.crt) * hoop) - joined(free.radial));
+                 ((joined(c.crr) * radial + joined(c.crt) * hoop) - joined(freeRadial));
   hoopStress = joined(p.hoopA) * a + joined(p.hoopB) * b + joined(p.hoopStrain) * strain +
-               ((joined(c.crt) * radial + joined(c.ctt) * hoop) - joined(free.hoop));
+               ((joined(c.crt) * radial + joined(c.ctt) * hoop) - joined(freeHoop));
   axialStress = joined(p.axialA) * a + joined(p.axialB) * b + joined(p.axialStrain) * strain +
-                ((joined(c.crz) * radial + joined(c.ctz) * hoop) - joined(free.axial));
+                ((joined(c.crz) * radial + joined(c.ctz) * hoop) - joined(freeAxial));
 }
 
 // The limits at the axis of a solid core (b = 0) with the solution's a and
