@@ -1,9 +1,12 @@
 #include "files/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -63,6 +66,27 @@ void syncDirectory(const std::string& directory) {
   ::close(fd);
 }
 
+// Writes every byte of the pieces, taking up after a short write; 0, or
+// the error that stopped it (ENOSPC where the system wrote nothing).
+int writeWhole(int fd, std::vector<iovec>& left) {
+  std::size_t first = 0;  // the first piece not yet written whole
+  while (first < left.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(left.size() - first, IOV_MAX));
+    const ssize_t written = ::writev(fd, &left[first], count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : ENOSPC;
+    auto done = static_cast<std::size_t>(written);
+    for (; first < left.size() && done >= left[first].iov_len; ++first) {
+      done -= left[first].iov_len;
+    }
+    if (done > 0) {
+      left[first].iov_base = static_cast<char*>(left[first].iov_base) + done;
+      left[first].iov_len -= done;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 // Where a finished file is found under a name while its set takes names.
@@ -120,14 +144,20 @@ void OutputFile::write(std::string_view bytes) {
   if (held_.size() >= flushSize) flush();
 }
 
-void OutputFile::flush() {
-  std::string_view bytes = held_;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) fail(written < 0 ? errno : ENOSPC);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+void OutputFile::write(std::span<const std::string_view> pieces) {
+  flush();
+  std::vector<iovec> left;
+  left.reserve(pieces.size());
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) left.push_back({const_cast<char*>(piece.data()), piece.size()});
   }
+  if (const int error = writeWhole(fd_, left)) fail(error);
+}
+
+void OutputFile::flush() {
+  if (held_.empty()) return;
+  std::vector<iovec> left{{held_.data(), held_.size()}};
+  if (const int error = writeWhole(fd_, left)) fail(error);
   held_.clear();
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ class OutputFile {
 
   // Held and handed to the system a megabyte at a time.
   void write(std::string_view bytes);
+  // What is held, then these, in order and without copying them: for
+  // pieces made elsewhere of a size worth a call to the system.
+  void write(std::span<const std::string_view> pieces);
   const std::string& path() const { return path_; }
 
  private:

@@ -18,25 +18,19 @@ namespace {
 class ChunkQueue {
  public:
   explicit ChunkQueue(const ChunkPlan& plan)
-      : plan_(plan),
-        chunks_((plan.count + plan.chunkSize - 1) / plan.chunkSize),
-        finished_(std::max<std::size_t>(plan.slots, 1), false) {}
+      : plan_(plan), layout_(plan), finished_(std::max<std::size_t>(plan.slots, 1), false) {}
 
-  std::size_t chunks() const { return chunks_; }
-
-  Chunk chunk(std::size_t index) const {
-    const std::size_t begin = index * plan_.chunkSize;
-    return {index, begin, std::min(plan_.count, begin + plan_.chunkSize)};
-  }
+  std::size_t chunks() const { return layout_.chunks; }
+  Chunk chunk(std::size_t index) const { return layout_.chunk(index); }
 
   // A worker's loop: chunks until there are none left or the run stops.
   void work(const std::function<void(const Chunk&, std::size_t)>& work, std::size_t worker) {
     std::unique_lock lock(mutex_);
     for (;;) {
       ++waiting_;
-      claimable_.wait(lock, [&] { return stopped() || next_ >= chunks_ || claimable(); });
+      claimable_.wait(lock, [&] { return stopped() || next_ >= layout_.chunks || claimable(); });
       --waiting_;
-      if (stopped() || next_ >= chunks_) return;
+      if (stopped() || next_ >= layout_.chunks) return;
       const std::size_t index = next_++;
       lock.unlock();
       const bool done = attempt([&] { work(chunk(index), worker); });
@@ -51,7 +45,7 @@ class ChunkQueue {
   void deliverInOrder(const std::function<void(const Chunk&, std::size_t)>& work,
                       const std::function<void(const Chunk&)>& deliver) {
     std::unique_lock lock(mutex_);
-    while (delivered_ < chunks_ && !stopped()) {
+    while (delivered_ < layout_.chunks && !stopped()) {
       const std::size_t slot = delivered_ % finished_.size();
       if (finished_[slot]) {
         lock.unlock();
@@ -61,7 +55,7 @@ class ChunkQueue {
         finished_[slot] = false;
         ++delivered_;
         if (waiting_ > 0) claimable_.notify_all();
-      } else if (next_ < chunks_ && claimable()) {
+      } else if (next_ < layout_.chunks && claimable()) {
         const std::size_t index = next_++;
         lock.unlock();
         const bool done = attempt([&] { work(chunk(index), 0); });
@@ -119,7 +113,7 @@ class ChunkQueue {
   }
 
   ChunkPlan plan_;
-  std::size_t chunks_;
+  ChunkLayout layout_;
   std::mutex mutex_;
   std::condition_variable claimable_;
   std::condition_variable deliverable_;
@@ -133,6 +127,23 @@ class ChunkQueue {
 };
 
 }  // namespace
+
+ChunkLayout::ChunkLayout(const ChunkPlan& plan) : count(plan.count), size(plan.chunkSize) {
+  const std::size_t whole = (count + size - 1) / size;
+  // The last chunks cut in quarters on several threads: a thread that takes
+  // a whole one as the others run out of work keeps them waiting for up to
+  // a whole chunk's time, longer on a core the machine shares.
+  const std::size_t cut =
+      plan.threads > 1 && size >= 4 ? std::min(whole, static_cast<std::size_t>(plan.threads)) : 0;
+  piece = (size + 3) / 4;
+  head = whole - cut;
+  chunks = head + (count - std::min(count, head * size) + piece - 1) / piece;
+}
+
+Chunk ChunkLayout::chunk(std::size_t index) const {
+  const std::size_t begin = index < head ? index * size : head * size + (index - head) * piece;
+  return {index, begin, std::min(count, begin + (index < head ? size : piece))};
+}
 
 std::size_t chunkSizeFor(const Study& study, std::size_t target) {
   std::size_t run = 1;

@@ -29,6 +29,14 @@ struct ChunkPlan {
   std::size_t slots = 1;  // chunk c's results may live in slot c % slots
 };
 
+// Where each chunk of a plan begins and ends: chunks of plan.chunkSize
+// variants, the last plan.threads of them cut in four when plan.threads > 1.
+struct ChunkLayout {
+  explicit ChunkLayout(const ChunkPlan& plan);
+  Chunk chunk(std::size_t index) const;
+  std::size_t count, size, piece, head, chunks;
+};
+
 // About `target` variants a chunk, fitted to the runs of consecutive variants
 // that share their cylinders (those that differ only in the loads or points
 // of the fastest keys): a thread's first variant of a chunk eliminates its

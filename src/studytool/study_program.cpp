@@ -1,9 +1,12 @@
 #include "studytool/study_program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/output_file.h"
 #include "files/signal_end.h"
@@ -51,65 +54,120 @@ int writeAnswers(const Study& study, const StudyOptions& options) {
 // The text of one chunk's rows, written by the thread that solved it.
 struct ChunkText {
   std::string rows, profileRows;
+  std::size_t worker = 0;  // the thread that made it
 };
 
-// Chunk texts once written, for the next chunks to fill: the one written
-// last is taken first, so the few in use at a time stay in the caches and
-// no more are ever made than chunks wait at once.
+// Chunk texts once written, for the next chunks to fill. Each thread takes
+// back the one it gave last: its lines are most likely still in that
+// thread's own cache, where writing them again costs no traffic to memory;
+// a text that goes round the threads does, at every row of every chunk.
+// No more are made than chunks wait at once.
 class ChunkTexts {
  public:
-  ChunkTexts(std::size_t rowBytes, std::size_t profileBytes)
-      : rowBytes_(rowBytes), profileBytes_(profileBytes) {}
+  ChunkTexts(std::size_t threads, std::size_t rowBytes, std::size_t profileBytes)
+      : rowBytes_(rowBytes), profileBytes_(profileBytes), spare_(threads) {}
 
-  std::unique_ptr<ChunkText> take() {
+  std::unique_ptr<ChunkText> take(std::size_t worker) {
     std::unique_ptr<ChunkText> text;
     {
       const std::lock_guard lock(mutex_);
-      if (!spare_.empty()) {
-        text = std::move(spare_.back());
-        spare_.pop_back();
+      std::vector<std::unique_ptr<ChunkText>>& own = spare_.at(worker);
+      if (!own.empty()) {
+        text = std::move(own.back());
+        own.pop_back();
       }
     }
-    if (!text) return made();
+    if (!text) return made(worker);
     text->rows.clear();
     text->profileRows.clear();
     return text;
   }
   void giveBack(std::unique_ptr<ChunkText> text) {
     const std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(text));
+    spare_.at(text->worker).push_back(std::move(text));
   }
 
  private:
   // Room for a chunk's rows from the start: growing a text of hundreds of
   // kilobytes step by step maps and unmaps memory at each step, which on
   // many threads contends for the process's address space.
-  std::unique_ptr<ChunkText> made() const {
+  std::unique_ptr<ChunkText> made(std::size_t worker) const {
     auto text = std::make_unique<ChunkText>();
     text->rows.reserve(rowBytes_);
     text->profileRows.reserve(profileBytes_);
+    text->worker = worker;
     return text;
   }
 
   std::size_t rowBytes_, profileBytes_;
   std::mutex mutex_;
-  std::vector<std::unique_ptr<ChunkText>> spare_;
+  std::vector<std::vector<std::unique_ptr<ChunkText>>> spare_;  // by thread
+};
+
+// Delivered chunk texts, handed to the outputs a megabyte at a time in one
+// call each, as they are: copying each into an output's own buffer first
+// would cost the delivering thread (which also solves chunks) about as
+// much as writing them, reading every byte out of another thread's cache.
+class ChunkWriter {
+ public:
+  ChunkWriter(OutputFile& summary, OutputFile* profiles, ChunkTexts& spare)
+      : summary_(summary), profiles_(profiles), spare_(spare) {}
+
+  void deliver(std::unique_ptr<ChunkText> text, bool last) {
+    held_ += text->rows.size() + text->profileRows.size();
+    texts_.push_back(std::move(text));
+    if (last || held_ >= heldBytes || texts_.size() >= heldTexts) writeOut();
+  }
+
+ private:
+  static constexpr std::size_t heldBytes = std::size_t{1} << 20;
+  static constexpr std::size_t heldTexts = 256;
+
+  void writeOut() {
+    std::vector<std::string_view> pieces;
+    pieces.reserve(texts_.size());
+    for (const auto& text : texts_) pieces.emplace_back(text->rows);
+    summary_.write(pieces);
+    if (profiles_) {
+      pieces.clear();
+      for (const auto& text : texts_) pieces.emplace_back(text->profileRows);
+      profiles_->write(pieces);
+    }
+    for (auto& text : texts_) spare_.giveBack(std::move(text));
+    texts_.clear();
+    held_ = 0;
+  }
+
+  OutputFile& summary_;
+  OutputFile* profiles_;
+  ChunkTexts& spare_;
+  std::vector<std::unique_ptr<ChunkText>> texts_;
+  std::size_t held_ = 0;
 };
 
 void runVariants(const Study& study, const StudyOptions& options, OutputFile& summary,
                  OutputFile* profiles, PlotData* plot, FirstImpossibleMaterial& materials) {
   const std::size_t count = variantCount(study);
   const std::size_t chunkSize = chunkSizeFor(study, profiles ? profileChunk : summaryChunk);
-  // About 20 bytes a field of a row.
+  // About 20 bytes a field of a row, for what the slots hold.
   const auto cylinders = static_cast<std::size_t>(cylinderCountOf(study.base));
-  const std::size_t rowBytes = 20 * (quantityNames(study).size() + study.varied.size() + 2);
-  const std::size_t profileBytes =
-      profiles ? 90 * cylinders * static_cast<std::size_t>(study.base.points + 1) : 0;
+  const std::size_t fields = quantityNames(study).size();
+  const std::size_t rowBytes = 20 * (fields + study.varied.size() + 2);
+  const std::size_t profileRows = cylinders * static_cast<std::size_t>(study.base.points + 1);
+  const std::size_t profileBytes = profiles ? 90 * profileRows : 0;
   const ChunkPlan plan{count, chunkSize, options.threads,
                        slotsFor(options.threads, chunkSize * (rowBytes + profileBytes))};
   // The rows of each chunk that waits to be written, in its slot.
   std::vector<std::unique_ptr<ChunkText>> texts(plan.slots);
-  ChunkTexts spare(chunkSize * rowBytes, chunkSize * profileBytes);
+  // Room for each row's reals at their longest, as the rows are written in
+  // place: a text that outgrows its room is copied whole, and when delivery
+  // lags behind a thread the system set aside, dozens of fresh texts are
+  // made, each copy touching new pages.
+  const std::size_t rowRoom = 20 * (study.varied.size() + 2) + fields * (1 + shortestTextSize);
+  const std::size_t profileRoom = profiles ? (30 + 4 * (1 + shortestTextSize)) * profileRows : 0;
+  ChunkTexts spare(static_cast<std::size_t>(std::max(options.threads, 1)), chunkSize * rowRoom,
+                   chunkSize * profileRoom);
+  ChunkWriter writer(summary, profiles, spare);
   StudyWorkers workers(study, options.threads, profiles != nullptr);
   Progress progress(count);
   runChunksInOrder(
@@ -118,7 +176,7 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
         StudyWorker& own = workers.of(worker);
         Workspace& workspace = own.workspace;
         std::vector<Real>& quantities = workspace.quantities;
-        std::unique_ptr<ChunkText> made = spare.take();
+        std::unique_ptr<ChunkText> made = spare.take(worker);
         ChunkText& text = *made;
         for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
           const Problem& problem = own.problems.at(i);
@@ -133,10 +191,7 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
         texts[chunk.index % plan.slots] = std::move(made);
       },
       [&](const Chunk& chunk) {
-        std::unique_ptr<ChunkText>& text = texts[chunk.index % plan.slots];
-        summary.write(text->rows);
-        if (profiles) profiles->write(text->profileRows);
-        spare.giveBack(std::move(text));
+        writer.deliver(std::move(texts[chunk.index % plan.slots]), chunk.end == count);
         progress.update(chunk.end);
       });
 }

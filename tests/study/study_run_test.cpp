@@ -42,6 +42,7 @@ TEST(ChunksInOrder, EveryVariantOnceAndEachChunkDeliveredInOrderFromItsOwnSlot) 
         plan,
         [&](const Chunk& chunk, std::size_t worker) {
           ASSERT_LT(worker, busy.size());
+          EXPECT_LE(chunk.end - chunk.begin, plan.chunkSize);
           EXPECT_FALSE(busy[worker].exchange(true));
           for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
             ++worked[i];
@@ -59,6 +60,35 @@ TEST(ChunksInOrder, EveryVariantOnceAndEachChunkDeliveredInOrderFromItsOwnSlot) 
     EXPECT_EQ(nextVariant, plan.count);
     for (std::size_t i = 0; i < plan.count; ++i) ASSERT_EQ(worked[i], 1) << i;
   }
+}
+
+// The sizes of a plan's chunks, in order.
+std::vector<std::size_t> chunkSizes(const ChunkPlan& plan) {
+  const ChunkLayout layout(plan);
+  std::vector<std::size_t> sizes;
+  std::size_t next = 0;
+  for (std::size_t c = 0; c < layout.chunks; ++c) {
+    const Chunk chunk = layout.chunk(c);
+    EXPECT_EQ(chunk.index, c);
+    EXPECT_EQ(chunk.begin, next);
+    EXPECT_LT(chunk.begin, chunk.end);
+    next = chunk.end;
+    sizes.push_back(chunk.end - chunk.begin);
+  }
+  EXPECT_EQ(next, plan.count);
+  return sizes;
+}
+
+TEST(ChunksInOrder, TheLastChunksAreCutInFourOnSeveralThreadsOnly) {
+  using Sizes = std::vector<std::size_t>;
+  EXPECT_EQ(chunkSizes({10, 4, 1, 1}), (Sizes{4, 4, 2}));
+  EXPECT_EQ(chunkSizes({10, 4, 2, 1}), (Sizes{4, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(chunkSizes({10, 4, 8, 1}), (Sizes(10, 1)));
+  EXPECT_EQ(chunkSizes({10, 3, 8, 1}), (Sizes{3, 3, 3, 1}));
+  EXPECT_EQ(chunkSizes({1000, 100, 3, 1}), (Sizes{100, 100, 100, 100, 100, 100, 100, 25, 25, 25, 25,
+                                                  25, 25, 25, 25, 25, 25, 25, 25}));
+  EXPECT_EQ(chunkSizes({1001, 100, 3, 1}).back(), 1u);
+  EXPECT_TRUE(chunkSizes({0, 32, 4, 1}).empty());
 }
 
 TEST(ChunksInOrder, TheFirstFailureStopsTheRunAndIsThrown) {
