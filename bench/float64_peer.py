@@ -19,7 +19,8 @@ It prints the ratios of the targets, each from one run of this script:
 - study(threads=1) with no text against the script without text;
 - coaxstudy -j 1 writing its CSV against the script with np.savetxt;
 - coaxstudy -j N over -j 1 to /dev/null, on a quiet machine and beside N
-  spinning processes at nice 19 that the script starts itself;
+  spinning processes at nice 19 that the script starts itself (the runs of
+  both taken in turn, once the tables written before are on the disk);
 
 and beside the last two, what the machine gives at that time: N one-thread
 coaxstudy processes of about 1/N of the study each, all at once, against one
@@ -283,6 +284,17 @@ def timed(action):
     return time.perf_counter() - start
 
 
+def alternated(program, study, cores, repetitions):
+    """The medians of -j 1 and -j cores runs to /dev/null, taken in turn (a
+    few of the short -j cores runs after each -j 1 run), so that both see
+    the machine as it is over the same seconds."""
+    one, many = [], []
+    for _ in range(repetitions):
+        one.append(coaxstudy_seconds(program, study, 1, "/dev/null"))
+        many.extend(coaxstudy_seconds(program, study, cores, "/dev/null") for _ in range(5))
+    return statistics.median(one), statistics.median(many)
+
+
 def coaxstudy_seconds(program, study, threads, output):
     return timed(lambda: subprocess.run([program, str(study), "-j", str(threads), "-o", output],
                                         check=True))
@@ -352,13 +364,17 @@ def measure(name, program, repetitions, cores, directory):
     csv_path = directory / "peer.csv"
     figures["numpy + savetxt"] = best_of(
         repetitions, lambda: timed(lambda: save_table(grid, quantities(grid), csv_path)))
-    table = str(directory / f"{name}.csv")
+    table = directory / f"{name}.csv"
     figures["coaxstudy -j 1, CSV"] = best_of(
-        repetitions, lambda: coaxstudy_seconds(program, study, 1, table))
-    figures["coaxstudy -j 1, /dev/null"] = best_of(
-        repetitions, lambda: coaxstudy_seconds(program, study, 1, "/dev/null"))
-    figures[f"coaxstudy -j {cores}, /dev/null"] = best_of(
-        repetitions, lambda: coaxstudy_seconds(program, study, cores, "/dev/null"))
+        repetitions, lambda: coaxstudy_seconds(program, study, 1, str(table)))
+    # The tables just written would otherwise go to the disk while the runs
+    # below are timed, the system's writing threads taking cores from them.
+    table.unlink()
+    csv_path.unlink()
+    os.sync()
+    one, many = alternated(program, study, cores, repetitions)
+    figures["coaxstudy -j 1, /dev/null"] = one
+    figures[f"coaxstudy -j {cores}, /dev/null"] = many
     with SpinningLoad(cores):
         figures[f"coaxstudy -j {cores}, /dev/null, {cores} spinning"] = best_of(
             repetitions, lambda: coaxstudy_seconds(program, study, cores, "/dev/null"))
