@@ -30,18 +30,23 @@ struct ChunkPlan {
 };
 
 // Where each chunk of a plan begins and ends: chunks of plan.chunkSize
-// variants, the last plan.threads of them cut in four when plan.threads > 1.
+// variants, the last plan.threads of them cut in four when plan.threads > 1
+// (a few more eliminations, against threads that wait for the last one).
 struct ChunkLayout {
   explicit ChunkLayout(const ChunkPlan& plan);
   Chunk chunk(std::size_t index) const;
-  std::size_t count, size, piece, head, chunks;
+  std::size_t count, size;
+  std::size_t piece;   // the size of a cut chunk
+  std::size_t head;    // the chunks before the cut ones
+  std::size_t chunks;  // all of them
 };
 
 // About `target` variants a chunk, fitted to the runs of consecutive variants
 // that share their cylinders (those that differ only in the loads or points
 // of the fastest keys): a thread's first variant of a chunk eliminates its
 // matrix afresh, and a run cut between chunks is eliminated by both, so
-// runs of up to 4 · target variants are never cut.
+// runs of up to 4 · target variants are never cut (but in the last chunks,
+// ChunkLayout).
 std::size_t chunkSizeFor(const Study& study, std::size_t target);
 
 // The slots that keep `threads` threads busy while chunks of about
