@@ -18,7 +18,7 @@ namespace {
 class ChunkQueue {
  public:
   explicit ChunkQueue(const ChunkPlan& plan)
-      : plan_(plan), layout_(plan), finished_(std::max<std::size_t>(plan.slots, 1), false) {}
+      : layout_(plan), finished_(std::max<std::size_t>(plan.slots, 1), false) {}
 
   std::size_t chunks() const { return layout_.chunks; }
   Chunk chunk(std::size_t index) const { return layout_.chunk(index); }
@@ -112,7 +112,6 @@ class ChunkQueue {
     }
   }
 
-  ChunkPlan plan_;
   ChunkLayout layout_;
   std::mutex mutex_;
   std::condition_variable claimable_;

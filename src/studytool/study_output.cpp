@@ -47,7 +47,7 @@ void appendSummaryRow(std::string& out, const Study& study, std::size_t index, O
     // Room for every field at its longest, written in place, then cut to
     // what was written.
     const std::size_t start = out.size();
-    out.resize(start + quantities.size() * (1 + shortestTextSize));
+    out.resize(start + summaryRealsRoom(quantities.size()));
     char* at = out.data() + start;
     for (const Real& value : quantities) {
       *at++ = ',';
@@ -64,9 +64,9 @@ void appendSummaryRow(std::string& out, const Study& study, std::size_t index, O
 void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system) {
   const std::string number = std::to_string(variant);
   const StressTables& tables = system.stresses;
-  // Room for every row at its longest (two numbers of at most two digits,
-  // four reals), written in place, then cut to what was written.
-  const std::size_t rowRoom = number.size() + 2 * 3 + 4 * (1 + shortestTextSize) + 1;
+  // Room for every row at its longest, written in place, then cut to what
+  // was written.
+  const std::size_t rowRoom = profileRowRoom(number.size());
   const std::size_t start = out.size();
   out.resize(start + rowRoom * static_cast<std::size_t>(system.cylinderCount) *
                          static_cast<std::size_t>(system.pointCount + 1));

@@ -30,6 +30,14 @@ void appendSummaryRow(std::string& out, const Study& study, std::size_t index, O
 // Every sample point of a solved model, variant numbered from 1.
 void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system);
 
+// The room the rows are written in: a summary row's reals (a comma and the
+// longest text each), and a whole profile row (the variant's digits, two
+// numbers of at most two digits, four reals, the line end).
+constexpr std::size_t summaryRealsRoom(std::size_t reals) { return reals * (1 + shortestTextSize); }
+constexpr std::size_t profileRowRoom(std::size_t variantDigits) {
+  return variantDigits + 2 * 3 + 4 * (1 + shortestTextSize) + 1;
+}
+
 // A key's or column's name as a person reads it, and its unit:
 // "cylinder.2.outer_radius_um" -> "cylinder 2 outer radius" in "µm",
 // "interface_1_sigma_r_MPa" -> "interface 1 σr" in "MPa".

@@ -163,8 +163,9 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
   // place: a text that outgrows its room is copied whole, and when delivery
   // lags behind a thread the system set aside, dozens of fresh texts are
   // made, each copy touching new pages.
-  const std::size_t rowRoom = 20 * (study.varied.size() + 2) + fields * (1 + shortestTextSize);
-  const std::size_t profileRoom = profiles ? (30 + 4 * (1 + shortestTextSize)) * profileRows : 0;
+  const std::size_t rowRoom = 20 * (study.varied.size() + 2) + summaryRealsRoom(fields);
+  const std::size_t variantDigits = std::to_string(count).size();
+  const std::size_t profileRoom = profiles ? profileRowRoom(variantDigits) * profileRows : 0;
   ChunkTexts spare(static_cast<std::size_t>(std::max(options.threads, 1)), chunkSize * rowRoom,
                    chunkSize * profileRoom);
   ChunkWriter writer(summary, profiles, spare);
