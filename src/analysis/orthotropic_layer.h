@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "analysis/layer.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -80,16 +81,6 @@ OrthotropicLayer orthotropicLayer(const OrthotropicStiffness& stiffness,
 // orthotropicLayer(s, f, rho) bit for bit, each operation as it makes it.
 OrthotropicLayer layerWithoutFreeStrain(const OrthotropicStiffness& stiffness, Real reference);
 OrthotropicLayer withFreeStrain(OrthotropicLayer layer, const OrthotropicFreeStrain& freeStrain);
-
-// A quantity of the layer at one radius as a linear form in its unknowns:
-// a x a + b x b + strain x (axial strain) + constant.
-struct LinearTerms {
-  Real a = 0, b = 0, strain = 0, constant = 0;
-
-  Real at(Real aValue, Real bValue, Real axialStrain) const {
-    return a * aValue + b * bValue + strain * axialStrain + constant;
-  }
-};
 
 struct LayerBasis {
   LinearTerms displacement;                           // m

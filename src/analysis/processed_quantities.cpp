@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "analysis/orthotropic_analysis.h"
+#include "analysis/orthotropic_cylinder.h"
 
 namespace coax {
 namespace {
@@ -10,6 +10,16 @@ namespace {
 std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
+
+// a r + b / r unless the outer cylinder is orthotropic.
+Real outerDisplacement(const CylinderSystem& system, const DisplacementSolution& solution) {
+  const int n = system.cylinderCount;
+  const Real r = system.outerRadius[slot(n)];
+  if (system.processing.orthotropic[slot(n)].active) {
+    return radialDisplacement(system, solution, n, r);
+  }
+  return solution.a[slot(n)] * r + solution.b[slot(n)] / r;
+}
 
 Real boreDisplacement(const CylinderSystem& solved) {
   const Real bore = solved.outerRadius[0];

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 #include "analysis/stress_evaluation.h"
 #include "model/material_store.h"
 #include "python/lock_handover.h"

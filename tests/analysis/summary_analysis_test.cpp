@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 #include "analysis_fixture.h"
 
 namespace coax {

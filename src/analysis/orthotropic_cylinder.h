@@ -1,29 +1,19 @@
-// The processed case with cylindrically orthotropic cylinders among its
-// cylinders: the same unknowns and equations as the processed analysis, each
-// orthotropic cylinder's terms from its closed form (orthotropic_layer.h)
-// and every other cylinder's from u = a r + b / r.
+// A cylindrically orthotropic cylinder of the layered analysis (or a
+// six-constant one whose radial and hoop free strains differ): its terms
+// from the closed form of orthotropic_layer.h, and what it keeps from one
+// problem to the next.
 #pragma once
 
 #include <array>
 #include <vector>
 
-#include "analysis/linear_solver.h"
+#include "analysis/layer.h"
 #include "analysis/orthotropic_layer.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
 
 bool anyOrthotropic(const CylinderSystem& system);
-
-struct OrthotropicKept;
-
-// Cylinder k's layer (its processing.orthotropic slot active): the reference
-// radius is a core's outer radius, else the geometric mean of the wall's.
-template <typename Number = Real>
-OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k);
-// The same in Real, its stiffnesses from `kept` (or kept there) when one is
-// given.
-OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k, OrthotropicKept* kept);
 
 // A cylinder's layer without its free strains' terms (layerWithoutFreeStrain),
 // kept for the constants and radii it was worked out from: every term
@@ -78,36 +68,54 @@ struct KeptShapes {
   SplitStiffness stiffness;  // the layer's, for its points
 };
 
-// The elimination of the last matrix solved without a fault, with that
-// matrix: the matrix of orthotropic cylinders depends on their geometry and
-// stiffnesses alone, the loads and free strains being in the right-hand
-// side, so a study whose fastest keys are loads meets it again.
-struct KeptSolve {
-  bool valid = false;
-  Integer equationCount = 0;
-  decltype(EquationSystem::coefficientMatrix) matrix{};
-  KeptElimination elimination;
-};
-
-// What an orthotropic analysis in Real keeps for the next one, owned by the
-// caller (a study keeps one a thread, beside its KeptMatrix). Each value is
-// matched on the exact bits of everything it depends on, so an analysis that
-// takes it gives every value, and every fault, of one that works it out
-// afresh; CheckedReal never takes it.
+// What orthotropic cylinders keep for the next analysis, owned by the
+// caller (a study keeps one a thread). Each value is matched on the exact
+// bits of everything it depends on, so an analysis that takes it gives
+// every value, and every fault, of one that works it out afresh;
+// CheckedReal never takes it.
 struct OrthotropicKept {
   std::array<KeptLayer, cylinderSlots + 1> layers{};
   std::array<KeptForce, cylinderSlots + 1> forces{};
   std::array<std::array<KeptRadius, 2>, cylinderSlots + 1> radii{};
   std::array<KeptShapes, cylinderSlots + 1> shapes{};
-  KeptSolve solve;
 };
 
-// As analyseProcessed, for a system with an orthotropic cylinder, keeping
-// in `kept` when one is given (in Real) and working everything out afresh
-// otherwise. A solid orthotropic core's stresses at the axis are their
-// limits there, which are infinite where lambda < 1.
+// Cylinder k's layer (its processing.orthotropic slot active): the reference
+// radius is a core's outer radius, else the geometric mean of the wall's.
 template <typename Number = Real>
-bool analyseOrthotropic(CylinderSystem& system, bool withStresses, OrthotropicKept* kept = nullptr);
+OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k);
+// The same in Real, its stiffnesses from `kept` (or kept there) when one is
+// given.
+OrthotropicLayer orthotropicLayerOf(const CylinderSystem& system, int k, OrthotropicKept* kept);
+
+// The layer kind. A solid orthotropic core's stresses at the axis are their
+// limits there, which are infinite where lambda < 1.
+template <typename Number>
+class OrthotropicCylinderLayer {
+ public:
+  // Cylinder k, keeping in `kept` (in Real) when one is given.
+  OrthotropicCylinderLayer(const CylinderSystem& system, int k, OrthotropicKept* kept);
+
+  LinearTerms displacement(Real r, Side side) const;
+  LinearTerms radialStress(Real r, Side side) const;
+  // Both from one basis worked out whole, so that each of its operations
+  // is made as before.
+  void rowTerms(Real r, Side side, LinearTerms& displacementTerms,
+                LinearTerms& radialStressTerms) const;
+  LinearTerms axialForce() const;
+  void evaluate(CylinderSystem& system, int i) const;
+
+ private:
+  LayerBasis basis(Real r) const;
+  bool evaluateKept(CylinderSystem& system, int i) const;
+
+  int index_;
+  OrthotropicKept* keeping_;  // null: everything worked out afresh
+  Real inner_, outer_;
+  OrthotropicLayer layer_;
+};
+
+static_assert(LayerKind<OrthotropicCylinderLayer<Real>>);
 
 // u of solved cylinder k at radius r, in metres, in either form, of the
 // system's solution or of another one of the same cylinders.

@@ -1,0 +1,35 @@
+// The kinds of layer of the layered analysis, and which kind each cylinder
+// of a system is. A new kind is its own class (see layer.h), one more type
+// in AnyLayer, and its test in makeLayer and prepareLayer.
+#pragma once
+
+#include <cstddef>
+#include <variant>
+
+#include "analysis/orthotropic_cylinder.h"
+#include "analysis/transverse_layer.h"
+#include "model/cylinder_system.h"
+
+namespace coax {
+
+template <typename Number>
+using AnyLayer = std::variant<TransverseLayer<Number>, OrthotropicCylinderLayer<Number>>;
+
+// What a kind works out of its cylinder before any row is written.
+template <typename Number>
+void prepareLayer(CylinderSystem& system, int k) {
+  if (!system.processing.orthotropic[static_cast<std::size_t>(k)].active) {
+    TransverseLayer<Number>::prepare(system, k);
+  }
+}
+
+// Cylinder k as its kind's layer, keeping in `kept` (in Real) when given.
+template <typename Number>
+AnyLayer<Number> makeLayer(const CylinderSystem& system, int k, OrthotropicKept* kept) {
+  if (system.processing.orthotropic[static_cast<std::size_t>(k)].active) {
+    return AnyLayer<Number>(std::in_place_type<OrthotropicCylinderLayer<Number>>, system, k, kept);
+  }
+  return AnyLayer<Number>(std::in_place_type<TransverseLayer<Number>>, system, k);
+}
+
+}  // namespace coax
