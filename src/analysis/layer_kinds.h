@@ -23,13 +23,15 @@ void prepareLayer(CylinderSystem& system, int k) {
   }
 }
 
-// Cylinder k as its kind's layer, keeping in `kept` (in Real) when given.
-template <typename Number>
-AnyLayer<Number> makeLayer(const CylinderSystem& system, int k, OrthotropicKept* kept) {
+// Cylinder k as its kind's layer, made in `into` (a std::optional of
+// AnyLayer), keeping in `kept` (in Real) when given.
+template <typename Number, typename Slot>
+void makeLayer(Slot& into, const CylinderSystem& system, int k, OrthotropicKept* kept) {
   if (system.processing.orthotropic[static_cast<std::size_t>(k)].active) {
-    return AnyLayer<Number>(std::in_place_type<OrthotropicCylinderLayer<Number>>, system, k, kept);
+    into.emplace(std::in_place_type<OrthotropicCylinderLayer<Number>>, system, k, kept);
+    return;
   }
-  return AnyLayer<Number>(std::in_place_type<TransverseLayer<Number>>, system, k);
+  into.emplace(std::in_place_type<TransverseLayer<Number>>, system, k);
 }
 
 }  // namespace coax

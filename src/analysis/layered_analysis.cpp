@@ -28,7 +28,11 @@ template <typename Number>
 class Layers {
  public:
   Layers(const CylinderSystem& system, OrthotropicKept* kept) : system_(system), kept_(kept) {}
-  AnyLayer<Number> operator[](int k) const { return makeLayer<Number>(system_, k, kept_); }
+  AnyLayer<Number> operator[](int k) const {
+    std::optional<AnyLayer<Number>> layer;
+    makeLayer<Number>(layer, system_, k, kept_);
+    return std::move(*layer);
+  }
 
  private:
   const CylinderSystem& system_;
@@ -40,7 +44,7 @@ class Layers<Real> {
  public:
   Layers(const CylinderSystem& system, OrthotropicKept* kept) {
     for (int k = 1; k <= system.cylinderCount; ++k)
-      made_[slot(k)].emplace(makeLayer<Real>(system, k, kept));
+      makeLayer<Real>(made_[slot(k)], system, k, kept);
   }
   const AnyLayer<Real>& operator[](int k) const { return *made_[slot(k)]; }
 

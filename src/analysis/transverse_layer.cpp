@@ -44,30 +44,6 @@ Real TransverseLayer<Number>::freeAxial() const {
 }
 
 template <typename Number>
-LinearTerms TransverseLayer<Number>::displacement(Real radius, Side side) const {
-  const bool inner = side == Side::inner;
-  const Real a = inner ? radius : -radius;
-  if (!hasB_) return LinearTerms{a, 0.0L, 0.0L, 0.0L};
-  const Number r = radius;
-  return LinearTerms{a, valueOf((inner ? 1.0L : -1.0L) / r), 0.0L, 0.0L};
-}
-
-// On the outer side the b term is the reversed difference over r^2, which
-// is +0 where c11 = c12, as a negated quotient would not be.
-template <typename Number>
-LinearTerms TransverseLayer<Number>::radialStress(Real radius, Side side) const {
-  const Number r = radius, c11 = c_.c11, c12 = c_.c12;
-  if (side == Side::inner) {
-    const Real sum = valueOf(c11 + c12);
-    const Real b = hasB_ ? valueOf((c12 - c11) / (r * r)) : 0.0L;
-    return LinearTerms{sum, b, c_.c13, -freeRadial_};
-  }
-  const Real sum = valueOf(-(c11 + c12));
-  const Real b = hasB_ ? valueOf((c11 - c12) / (r * r)) : 0.0L;
-  return LinearTerms{sum, b, -c_.c13, -freeRadial_};
-}
-
-template <typename Number>
 LinearTerms TransverseLayer<Number>::axialForce() const {
   const Number r = outer_, inside = inner_;
   const Number area = r * r - inside * inside;

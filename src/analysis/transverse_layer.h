@@ -3,6 +3,7 @@
 // radially and in the hoop direction.
 #pragma once
 
+#include "analysis/checked_real.h"
 #include "analysis/layer.h"
 #include "model/cylinder_system.h"
 
@@ -37,6 +38,32 @@ class TransverseLayer {
   FreeStrain free_;
   Real freeRadial_ = 0;  // Pa: what holds the free strain back to none, radially
 };
+
+// The row terms inline, where the rows are written: they are most of what a
+// row costs.
+template <typename Number>
+inline LinearTerms TransverseLayer<Number>::displacement(Real radius, Side side) const {
+  const bool inner = side == Side::inner;
+  const Real a = inner ? radius : -radius;
+  if (!hasB_) return LinearTerms{a, 0.0L, 0.0L, 0.0L};
+  const Number r = radius;
+  return LinearTerms{a, valueOf((inner ? 1.0L : -1.0L) / r), 0.0L, 0.0L};
+}
+
+// On the outer side the b term is the reversed difference over r^2, which
+// is +0 where c11 = c12, as a negated quotient would not be.
+template <typename Number>
+inline LinearTerms TransverseLayer<Number>::radialStress(Real radius, Side side) const {
+  const Number r = radius, c11 = c_.c11, c12 = c_.c12;
+  if (side == Side::inner) {
+    const Real sum = valueOf(c11 + c12);
+    const Real b = hasB_ ? valueOf((c12 - c11) / (r * r)) : 0.0L;
+    return LinearTerms{sum, b, c_.c13, -freeRadial_};
+  }
+  const Real sum = valueOf(-(c11 + c12));
+  const Real b = hasB_ ? valueOf((c11 - c12) / (r * r)) : 0.0L;
+  return LinearTerms{sum, b, -c_.c13, -freeRadial_};
+}
 
 static_assert(LayerKind<TransverseLayer<Real>>);
 
