@@ -34,4 +34,21 @@ void makeLayer(Slot& into, const CylinderSystem& system, int k, OrthotropicKept*
   into.emplace(std::in_place_type<TransverseLayer<Number>>, system, k);
 }
 
+// Of solved cylinder k, whatever its kind: u at r (m) of a solution of its
+// cylinders, and its axial force over pi.
+inline Real layerDisplacement(const CylinderSystem& solved, const DisplacementSolution& solution,
+                              int k, Real r) {
+  if (solved.processing.orthotropic[static_cast<std::size_t>(k)].active) {
+    return OrthotropicCylinderLayer<Real>::displacementAt(solved, solution, k, r);
+  }
+  return TransverseLayer<Real>::displacementAt(solved, solution, k, r);
+}
+
+inline Real layerAxialForce(const CylinderSystem& solved, int k, OrthotropicKept* kept) {
+  if (solved.processing.orthotropic[static_cast<std::size_t>(k)].active) {
+    return OrthotropicCylinderLayer<Real>::axialForceOf(solved, k, kept);
+  }
+  return TransverseLayer<Real>::axialForceOf(solved, k);
+}
+
 }  // namespace coax

@@ -24,8 +24,8 @@ bool sameLayer(const OrthotropicLayer& x, const OrthotropicLayer& y) {
 
 // The axial force terms, from the shape `keeping` holds where it holds one
 // (see KeptForce).
-LinearTerms axialForceOf(const OrthotropicLayer& layer, Real inner, Real outer, int k,
-                         OrthotropicKept* keeping) {
+LinearTerms keptAxialForce(const OrthotropicLayer& layer, Real inner, Real outer, int k,
+                           OrthotropicKept* keeping) {
   if (!keeping) return axialForceTerms(layer, inner, outer);
   KeptForce& kept = keeping->forces[slot(k)];
   if (kept.valid && sameBits(kept.inner, inner) && sameBits(kept.outer, outer) &&
@@ -226,7 +226,7 @@ template <typename Number>
 LinearTerms OrthotropicCylinderLayer<Number>::axialForce() const {
   LinearTerms f;
   if constexpr (std::is_same_v<Number, Real>) {
-    f = axialForceOf(layer_, inner_, outer_, index_, keeping_);
+    f = keptAxialForce(layer_, inner_, outer_, index_, keeping_);
   } else {
     f = axialForceTerms<Number>(layer_, inner_, outer_);
   }
@@ -309,18 +309,21 @@ void OrthotropicCylinderLayer<Number>::evaluate(CylinderSystem& system, int i) c
   }
 }
 
-Real radialDisplacement(const CylinderSystem& solved, const DisplacementSolution& s, int k,
-                        Real r) {
-  if (!solved.processing.orthotropic[slot(k)].active) return s.a[slot(k)] * r + s.b[slot(k)] / r;
+template <typename Number>
+Real OrthotropicCylinderLayer<Number>::displacementAt(const CylinderSystem& solved,
+                                                      const DisplacementSolution& s, int k,
+                                                      Real r) {
   const OrthotropicLayer layer = orthotropicLayerOf<Real>(solved, k);
   return basisAt(layer, r).displacement.at(s.a[slot(k)], s.b[slot(k)], s.axialStrain);
 }
 
-Real orthotropicAxialForce(const CylinderSystem& solved, int k, OrthotropicKept* keeping) {
+template <typename Number>
+Real OrthotropicCylinderLayer<Number>::axialForceOf(const CylinderSystem& solved, int k,
+                                                    OrthotropicKept* keeping) {
   const DisplacementSolution& s = solved.solution;
   const OrthotropicLayer layer = orthotropicLayerOf(solved, k, keeping);
-  const LinearTerms f =
-      axialForceOf(layer, solved.outerRadius[slot(k - 1)], solved.outerRadius[slot(k)], k, keeping);
+  const LinearTerms f = keptAxialForce(layer, solved.outerRadius[slot(k - 1)],
+                                       solved.outerRadius[slot(k)], k, keeping);
   return 2 * f.at(s.a[slot(k)], s.b[slot(k)], s.axialStrain);
 }
 

@@ -105,6 +105,13 @@ class OrthotropicCylinderLayer {
   LinearTerms axialForce() const;
   void evaluate(CylinderSystem& system, int i) const;
 
+  // Of solved cylinder k: u at r (m) of a solution of its cylinders, and
+  // its axial force over pi (twice the integral of sigma_z r dr across its
+  // wall), its terms taken from `kept` (or kept there) when one is given.
+  static Real displacementAt(const CylinderSystem& solved, const DisplacementSolution& solution,
+                             int k, Real r);
+  static Real axialForceOf(const CylinderSystem& solved, int k, OrthotropicKept* kept);
+
  private:
   LayerBasis basis(Real r) const;
   bool evaluateKept(CylinderSystem& system, int i) const;
@@ -116,18 +123,5 @@ class OrthotropicCylinderLayer {
 };
 
 static_assert(LayerKind<OrthotropicCylinderLayer<Real>>);
-
-// u of solved cylinder k at radius r, in metres, in either form, of the
-// system's solution or of another one of the same cylinders.
-Real radialDisplacement(const CylinderSystem& solved, const DisplacementSolution& solution, int k,
-                        Real r);
-inline Real radialDisplacement(const CylinderSystem& solved, int k, Real r) {
-  return radialDisplacement(solved, solved.solution, k, r);
-}
-
-// The axial force of solved orthotropic cylinder k over pi: twice the
-// integral of sigma_z r dr across its wall; its terms taken from `kept` (or
-// kept there) when one is given.
-Real orthotropicAxialForce(const CylinderSystem& solved, int k, OrthotropicKept* kept = nullptr);
 
 }  // namespace coax

@@ -4,13 +4,10 @@
 
 #include "analysis/checked_real.h"
 #include "analysis/layer_constants.h"
+#include "analysis/stress_evaluation.h"
 
 namespace coax {
 namespace {
-
-// The stand-in radius of the axis, where b / r^2 has no value: b is 0
-// there, and any positive radius gives the limit.
-constexpr Real centreRadius = 1e-7L;
 
 std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
@@ -73,6 +70,20 @@ void TransverseLayer<Number>::evaluate(CylinderSystem& system, int i) const {
         valueOf(c11 * (a + q) + c12 * (a - q) + c13 * strain - freeRadial);
     tables.sigmaz[slot(i)][slot(d)] = valueOf(2.0L * c13 * a + c33 * strain - freeAxial);
   }
+}
+
+template <typename Number>
+Real TransverseLayer<Number>::displacementAt(const CylinderSystem&, const DisplacementSolution& s,
+                                             int k, Real r) {
+  return s.a[slot(k)] * r + s.b[slot(k)] / r;
+}
+
+// Its axial stress is the same at every point.
+template <typename Number>
+Real TransverseLayer<Number>::axialForceOf(const CylinderSystem& solved, int k) {
+  const auto& r = solved.outerRadius;
+  const Real area = r[slot(k)] * r[slot(k)] - r[slot(k - 1)] * r[slot(k - 1)];
+  return solved.stresses.sigmaz[slot(k)][0] * area;
 }
 
 template class TransverseLayer<Real>;

@@ -29,6 +29,12 @@ class TransverseLayer {
   LinearTerms axialForce() const;
   void evaluate(CylinderSystem& system, int i) const;
 
+  // Of solved cylinder k: u at r (m) of a solution of its cylinders, and
+  // its axial force over pi.
+  static Real displacementAt(const CylinderSystem& solved, const DisplacementSolution& solution,
+                             int k, Real r);
+  static Real axialForceOf(const CylinderSystem& solved, int k);
+
  private:
   Real freeAxial() const;
 
