@@ -30,6 +30,10 @@ OrthotropicMaterial orthotropicOf(const LayerMaterial& material);
 // follow from its symmetry (nu_theta_r / E_theta = nu_r_theta / E_r, ...).
 struct OrthotropicStiffness {
   Real crr = 0, crt = 0, crz = 0, ctt = 0, ctz = 0, czz = 0;  // Pa
+  // C_tt - C_rr and C_rz - C_tz from the constants' own differences, where
+  // the stiffnesses' differences would keep only their rounding (a layer
+  // close to radial = hoop); NaN where working them out faulted.
+  Real ttLessRr = 0, rzLessTz = 0;
 };
 
 template <typename Number = Real>
@@ -64,6 +68,7 @@ struct OrthotropicFreeStrain {
 // What the closed form needs of one layer.
 struct OrthotropicLayer {
   OrthotropicStiffness c;
+  OrthotropicFreeStrain free;
   Real freeRadial = 0, freeHoop = 0, freeAxial = 0;  // Pa: C times the free strain
   Real lambda = 0;                                   // sqrt(C_tt / C_rr)
   Real lambdaLessOne = 0;                            // lambda - 1, without cancellation

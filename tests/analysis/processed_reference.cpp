@@ -22,21 +22,27 @@ std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 using Layout = EquationLayout;
 
 // A cylinder's constants and the stresses that hold its free strain back to
-// no strain at all (what its stress law subtracts), each as a Number.
+// no strain at all (what its stress law subtracts), each as a Number. The
+// axial one is formed where it is taken: the rows as they were written
+// formed it with the radial one, and the optimiser left it out where
+// nothing took it (a singular problem under a prescribed axial strain), so
+// that its faults were no part of the analysis there; written so, the
+// reference means that at every optimisation.
 template <typename Number>
 struct Cylinder {
   Cylinder(const CylinderSystem& system, int k)
       : c11(system.layerConstants[slot(k)].c11),
         c12(system.layerConstants[slot(k)].c12),
         c13(system.layerConstants[slot(k)].c13),
-        c33(system.layerConstants[slot(k)].c33) {
-    const Number transverse = system.processing.freeStrain[slot(k)].transverse;
-    const Number axial = system.processing.freeStrain[slot(k)].axial;
+        c33(system.layerConstants[slot(k)].c33),
+        transverse(system.processing.freeStrain[slot(k)].transverse),
+        axial(system.processing.freeStrain[slot(k)].axial) {
     freeRadial = (c11 + c12) * transverse + c13 * axial;
-    freeAxial = (2.0L * c13) * transverse + c33 * axial;
   }
+  Number freeAxial() const { return (2.0L * c13) * transverse + c33 * axial; }
   Number c11, c12, c13, c33;
-  Number freeRadial, freeAxial;  // Pa
+  Number transverse, axial;
+  Number freeRadial;  // Pa
 };
 
 // The right-hand sides of the rows below, each formed where its row is and
@@ -125,7 +131,7 @@ void writeAxialForceRow(CylinderSystem& system, const Layout& layout) {
     const Number area = crossSection<Number>(system, k);
     row[layout.a(k)] = valueOf((layer.c13 * 2.0L) * area);
     stiffness = layer.c33 * area + stiffness;
-    rhs = layer.freeAxial * area + rhs;
+    rhs = layer.freeAxial() * area + rhs;
   }
   row[layout.strain()] = valueOf(stiffness);
   system.equations.rightHandSide[layout.strain()] = valueOf(rhs);
@@ -170,6 +176,7 @@ void evaluateCylinder(CylinderSystem& system, int i) {
   const Number inner = system.outerRadius[slot(i - 1)];
   const Number outer = system.outerRadius[slot(i)];
   const Number step = (outer - inner) / static_cast<Real>(system.pointCount);
+  const Number freeAxial = layer.freeAxial();
   StressTables& tables = system.stresses;
   for (int d = 0; d <= system.pointCount; ++d) {
     Number rho = static_cast<Real>(d) * step + inner;
@@ -180,7 +187,7 @@ void evaluateCylinder(CylinderSystem& system, int i) {
     tables.sigmah[slot(i)][slot(d)] =
         valueOf(layer.c11 * (a + q) + layer.c12 * (a - q) + layer.c13 * strain - layer.freeRadial);
     tables.sigmaz[slot(i)][slot(d)] =
-        valueOf(2.0L * layer.c13 * a + layer.c33 * strain - layer.freeAxial);
+        valueOf(2.0L * layer.c13 * a + layer.c33 * strain - freeAxial);
   }
 }
 
