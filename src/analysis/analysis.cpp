@@ -131,13 +131,14 @@ std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCa
 bool sharesUnitMatrix(const CylinderSystem& system) {
   const bool bore = system.outerRadius[0] != 0;
   return system.processing.active && system.processing.ends == EndCondition::forceBalance &&
-         (bore || system.cylinderCount >= 2) && !anyOrthotropic(system);
+         (bore || system.cylinderCount >= 2 || anyOrthotropic(system));
 }
 
 std::optional<bool> analyseProcessedBeside(CylinderSystem& system, std::span<const LoadCase> loads,
-                                           CylinderSystem& scratch, ExtraColumns& extra) {
+                                           CylinderSystem& scratch, ExtraColumns& extra,
+                                           OrthotropicKept* kept) {
   bool solved = false;
-  auto steps = [&] { solved = analyseLayeredBeside(system, loads, scratch, extra); };
+  auto steps = [&] { solved = analyseLayeredBeside(system, loads, scratch, extra, kept); };
   if (runMasked(steps).any()) return std::nullopt;
   return solved;
 }

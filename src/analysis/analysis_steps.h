@@ -39,17 +39,18 @@ std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCa
 // Whether the unit load cases of the effective properties of the processed
 // problem in `system` (free ends, no pressure, the same bore, see
 // setUnitLoadCase) have the load case's very matrix: with free ends (closed
-// ends and a pressure change only the right-hand side), without orthotropic
-// cylinders, and with a bore or two or more cylinders (without a bore the
-// unit cases are textbook problems, whose matrix is the processed one but
-// for a single cylinder).
+// ends and a pressure change only the right-hand side), and with a bore, an
+// orthotropic cylinder or two or more cylinders (without either of the
+// first two the unit cases are textbook problems, whose matrix is the
+// processed one but for a single cylinder).
 bool sharesUnitMatrix(const CylinderSystem& system);
 
 // analyseLayeredBeside for a processed problem of which sharesUnitMatrix
-// holds, `scratch` holding its cylinders: whether it solved; nothing when
-// any step raised a fault.
+// holds, `scratch` holding its cylinders, keeping in `kept` when given:
+// whether it solved; nothing when any step raised a fault.
 std::optional<bool> analyseProcessedBeside(CylinderSystem& system, std::span<const LoadCase> loads,
-                                           CylinderSystem& scratch, ExtraColumns& extra);
+                                           CylinderSystem& scratch, ExtraColumns& extra,
+                                           OrthotropicKept* kept = nullptr);
 
 // What the analysis of a textbook problem of two or more cylinders keeps for
 // the next problem with the same cylinders: their layer constants and the

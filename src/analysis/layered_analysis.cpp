@@ -247,12 +247,10 @@ bool eliminateKeeping(CylinderSystem& system, KeptSolve& keptSolve) {
   return true;
 }
 
-// The elimination is kept for problems with an orthotropic cylinder, whose
-// rows cost the most to form.
 template <typename Number>
 bool eliminate(CylinderSystem& system, LayeredKept* kept) {
   if constexpr (std::is_same_v<Number, Real>) {
-    if (kept && anyOrthotropic(system)) return eliminateKeeping(system, kept->solve);
+    if (kept) return eliminateKeeping(system, kept->solve);
   }
   return eliminateEquations<Number>(system);
 }
@@ -279,25 +277,26 @@ bool analyseLayered(CylinderSystem& system, bool withStresses, LayeredKept* kept
 }
 
 bool analyseLayeredBeside(CylinderSystem& system, std::span<const LoadCase> loads,
-                          CylinderSystem& scratch, ExtraColumns& extra) {
+                          CylinderSystem& scratch, ExtraColumns& extra, OrthotropicKept* kept) {
   const EquationLayout layout = layoutOf(system);
   const auto n = static_cast<std::size_t>(system.cylinderCount);
   prepareLayers<Real>(system);
-  const Layers<Real> layers(system, nullptr);
+  const Layers<Real> layers(system, kept);
   assembleEquations(system, layout, layers);
   extra.count = static_cast<int>(loads.size());
   for (int c = 0; c < extra.count; ++c) {
     const LoadCase& load = loads[static_cast<std::size_t>(c)];
-    if (!layout.bore) {
-      // Without a bore the unit case is the textbook problem.
+    setUnitLoadCase(scratch, load);
+    if (!scratch.processing.active) {
+      // Without a bore or an orthotropic cylinder the unit case is the
+      // textbook problem.
       assembleRightHandSide<Real>(system, load, extra, c);
       continue;
     }
     // The unit case's layer constants are the load case's: the same layers
     // give the same constants.
-    setUnitLoadCase(scratch, load);
     std::copy_n(system.layerConstants.begin(), n + 1, scratch.layerConstants.begin());
-    const Layers<Real> unit(scratch, nullptr);
+    const Layers<Real> unit(scratch, kept);
     RightHandColumn column(extra, c);
     assemble(scratch, layout, unit, column);
   }

@@ -14,7 +14,7 @@
 namespace coax {
 
 // The elimination of the last matrix solved without a fault, with that
-// matrix: the matrix of orthotropic cylinders depends on their geometry and
+// matrix: the matrix of the layers depends on their geometry and
 // stiffnesses alone, the loads and free strains being in the right-hand
 // side, so a study whose fastest keys are loads meets it again.
 struct KeptSolve {
@@ -40,13 +40,14 @@ struct LayeredKept {
 template <typename Number = Real>
 bool analyseLayered(CylinderSystem& system, bool withStresses, LayeredKept* kept = nullptr);
 
-// analyseLayered<Real>, without orthotropic cylinders, with the right-hand
-// sides of the unit load cases `loads` (each as its own analysis forms it,
-// `scratch` holding the cylinders) eliminated beside the load case's, whose
-// matrix they share; their solutions in `extra` (see unpackedLayeredColumn)
-// and `scratch` left set up for the last of them.
+// analyseLayered<Real> with the right-hand sides of the unit load cases
+// `loads` (each as its own analysis forms it, `scratch` holding the
+// cylinders) eliminated beside the load case's, whose matrix they share;
+// their solutions in `extra` (see unpackedLayeredColumn) and `scratch` left
+// set up for the last of them. The layers keep in `kept` when one is given.
 bool analyseLayeredBeside(CylinderSystem& system, std::span<const LoadCase> loads,
-                          CylinderSystem& scratch, ExtraColumns& extra);
+                          CylinderSystem& scratch, ExtraColumns& extra,
+                          OrthotropicKept* kept = nullptr);
 
 // An extra column's a, b and axial strain, unpacked as the system's own.
 DisplacementSolution unpackedLayeredColumn(const CylinderSystem& system, const ExtraColumns& extra,

@@ -112,6 +112,12 @@ const KeptShapes* shapesOf(const CylinderSystem& system, int i, const Orthotropi
   return keepShapes(kept, layer, inner, outer, system.pointCount, first) ? &kept : nullptr;
 }
 
+std::optional<AxisTerms> axisTerms(const CylinderSystem& system, int i) {
+  const OrthotropicCylinder& cylinder = system.processing.orthotropic[slot(i)];
+  return axisTermsOf(cylinder.material, {cylinder.radialFreeStrain, cylinder.hoopFreeStrain,
+                                         cylinder.axialFreeStrain});
+}
+
 void writeCentre(const LayerStresses& centre, Real& radial, Real& hoop, Real& axial) {
   radial = centre.radial;
   hoop = centre.hoop;
@@ -257,7 +263,8 @@ bool OrthotropicCylinderLayer<Number>::evaluateKept(CylinderSystem& system, int 
   // raised a fault, and none was kept.
   const Real firstRadius = 0.0L * step + inner_;
   if (firstRadius == 0.0L) {
-    writeCentre(centreStresses<Real>(layer_, a, strain), radial[0], hoop[0], axial[0]);
+    writeCentre(centreStresses<Real>(layer_, a, strain, axisTerms(system, i)), radial[0], hoop[0],
+                axial[0]);
   } else {
     stressesFromShape(layer_.c, layer_.freeRadial, layer_.freeHoop, layer_.freeAxial, negatedFree,
                       shapes[0], a, b, strain, radial[0], hoop[0], axial[0]);
@@ -299,7 +306,8 @@ void OrthotropicCylinderLayer<Number>::evaluate(CylinderSystem& system, int i) c
     Real& hoop = tables.sigmah[slot(i)][slot(d)];
     Real& axial = tables.sigmaz[slot(i)][slot(d)];
     if (valueOf(rho) == 0.0L) {
-      writeCentre(centreStresses<Number>(layer_, valueOf(a), valueOf(strain)), radial, hoop, axial);
+      writeCentre(centreStresses<Number>(layer_, valueOf(a), valueOf(strain), axisTerms(system, i)),
+                  radial, hoop, axial);
       continue;
     }
     const LayerBasis at = basisAt<Number>(layer_, valueOf(rho));

@@ -77,30 +77,6 @@ OrthotropicMaterial orthotropicOf(const LayerMaterial& material) {
                              material.axialExpansivity};
 }
 
-namespace {
-
-// C_tt - C_rr = o ((E_t - E_r) + E_r E_t / E_z (nu32 - nu31) (nu32 + nu31))
-// and C_rz - C_tz = o ((E_r - E_t) nu31 + E_t (1 - nu12) (nu31 - nu32)),
-// whose differences of constants are exact where the constants are close.
-// Worked out apart, so that they raise no fault of the analysis's: the
-// stiffnesses themselves are its.
-void setDifferences(const OrthotropicMaterial& m, OrthotropicStiffness& c) {
-  const auto differences = workedOutApart([&m] {
-    const PoissonRatios p = ratiosOf<Real>(m);
-    const Real er = m.radialModulus, et = m.hoopModulus, ez = m.axialModulus;
-    const Real o = 1.0L / determinantOf<Real>(p);
-    const Real across = (p.nu32 - p.nu31) * (p.nu32 + p.nu31);
-    return std::array<Real, 2>{
-        ((et - er) + ((er * et) / ez) * across) * o,
-        ((er - et) * p.nu31 + (et * (1.0L - p.nu12)) * (p.nu31 - p.nu32)) * o};
-  });
-  constexpr Real none = std::numeric_limits<Real>::quiet_NaN();
-  c.ttLessRr = differences ? (*differences)[0] : none;
-  c.rzLessTz = differences ? (*differences)[1] : none;
-}
-
-}  // namespace
-
 template <typename Number>
 OrthotropicStiffness orthotropicStiffness(const OrthotropicMaterial& m) {
   const PoissonRatios p = ratiosOf<Number>(m);
@@ -108,12 +84,25 @@ OrthotropicStiffness orthotropicStiffness(const OrthotropicMaterial& m) {
   const Number nu12 = p.nu12, nu21 = p.nu21, nu31 = p.nu31, nu32 = p.nu32;
   const Number g13 = p.g13, g23 = p.g23, m23 = p.m23;
   const Number o = 1.0L / determinantOf<Number>(p);
-  OrthotropicStiffness c{
+  return OrthotropicStiffness{
       valueOf(er * (1.0L - g23) * o),         valueOf(er * (nu21 + m23) * o),
       valueOf(er * (nu31 + nu21 * nu32) * o), valueOf(et * (1.0L - g13) * o),
       valueOf(et * (nu32 + nu12 * nu31) * o), valueOf(ez * (1.0L - nu12 * nu21) * o)};
-  setDifferences(m, c);
-  return c;
+}
+
+// C_tt - C_rr = o ((E_t - E_r) + E_r E_t / E_z (nu32 - nu31) (nu32 + nu31))
+// and C_rz - C_tz = o ((E_r - E_t) nu31 + E_t (1 - nu12) (nu31 - nu32)),
+// whose differences of constants are exact where the constants are close.
+std::optional<AxisTerms> axisTermsOf(const OrthotropicMaterial& m,
+                                     const OrthotropicFreeStrain& free) {
+  return workedOutApart([&] {
+    const PoissonRatios p = ratiosOf<Real>(m);
+    const Real er = m.radialModulus, et = m.hoopModulus, ez = m.axialModulus;
+    const Real o = 1.0L / determinantOf<Real>(p);
+    const Real across = (p.nu32 - p.nu31) * (p.nu32 + p.nu31);
+    return AxisTerms{((et - er) + ((er * et) / ez) * across) * o,
+                     ((er - et) * p.nu31 + (et * (1.0L - p.nu12)) * (p.nu31 - p.nu32)) * o, free};
+  });
 }
 
 ComplianceMinors complianceMinors(const OrthotropicMaterial& m) {
@@ -145,7 +134,6 @@ OrthotropicLayer orthotropicLayer(const OrthotropicStiffness& s, const Orthotrop
   const Number lambdaLessOne = (ctt - crr) / crr / (lambda + 1.0L);
   OrthotropicLayer layer;
   layer.c = s;
-  layer.free = f;
   layer.freeRadial = valueOf((crr * er + crt * et) + crz * ez);
   layer.freeHoop = valueOf((crt * er + ctt * et) + ctz * ez);
   layer.freeAxial = valueOf((crz * er + ctz * et) + czz * ez);
@@ -167,7 +155,6 @@ OrthotropicLayer layerWithoutFreeStrain(const OrthotropicStiffness& s, Real refe
 
 OrthotropicLayer withFreeStrain(OrthotropicLayer layer, const OrthotropicFreeStrain& f) {
   const OrthotropicStiffness& s = layer.c;
-  layer.free = f;
   layer.freeRadial = (s.crr * f.radial + s.crt * f.hoop) + s.crz * f.axial;
   layer.freeHoop = (s.crt * f.radial + s.ctt * f.hoop) + s.ctz * f.axial;
   layer.freeAxial = (s.crz * f.radial + s.ctz * f.hoop) + s.czz * f.axial;
@@ -469,15 +456,16 @@ namespace {
 // own differences, near radial = hoop both g and lambda - 1 are nothing but
 // rounding, and so is their quotient (hundreds of MPa at lambda - 1 of one
 // unit in the last place). Worked out apart; nothing where it faulted.
-std::optional<Real> axisStrain(const OrthotropicLayer& layer, Real axialStrain) {
+std::optional<Real> axisStrain(const OrthotropicLayer& layer, const AxisTerms& axis,
+                               Real axialStrain) {
   const OrthotropicStiffness& c = layer.c;
-  if (!std::isfinite(c.ttLessRr) || !std::isfinite(c.rzLessTz) || c.ttLessRr == 0) {
+  if (!std::isfinite(axis.ttLessRr) || !std::isfinite(axis.rzLessTz) || axis.ttLessRr == 0) {
     return std::nullopt;
   }
-  const OrthotropicFreeStrain& e = layer.free;
+  const OrthotropicFreeStrain& e = axis.free;
   return workedOutApart([&] {
-    return (c.rzLessTz * (axialStrain - e.axial) - (c.crr - c.crt) * (e.radial - e.hoop)) /
-               c.ttLessRr +
+    return (axis.rzLessTz * (axialStrain - e.axial) - (c.crr - c.crt) * (e.radial - e.hoop)) /
+               axis.ttLessRr +
            e.hoop;
   });
 }
@@ -489,7 +477,8 @@ std::optional<Real> axisStrain(const OrthotropicLayer& layer, Real axialStrain) 
 // vanishes at the axis for lambda > 1 and is unbounded for lambda < 1. At
 // lambda = 1 they are a - G ln x (and - G), unbounded unless G = 0.
 template <typename Number>
-LayerStresses centreStresses(const OrthotropicLayer& layer, Real aValue, Real strainValue) {
+LayerStresses centreStresses(const OrthotropicLayer& layer, Real aValue, Real strainValue,
+                             const std::optional<AxisTerms>& axis) {
   const OrthotropicStiffness& c = layer.c;
   const Number a = aValue, strain = strainValue;
   const Number lambda = layer.lambda, d = layer.lambdaLessOne;
@@ -501,7 +490,9 @@ LayerStresses centreStresses(const OrthotropicLayer& layer, Real aValue, Real st
     singular = g;  // times -ln x, which tends to infinity
   } else {
     finite = g / d;
-    if (const auto stable = axisStrain(layer, strainValue)) finite = *stable;
+    if (axis) {
+      if (const auto stable = axisStrain(layer, *axis, strainValue)) finite = *stable;
+    }
     if (valueOf(d) < 0.0L) singular = a - finite;
   }
   const Number radialWeight = valueOf(d) == 0.0L ? Number(1.0L) : lambda;
@@ -528,7 +519,9 @@ template LayerBasis basisAt<Real>(const OrthotropicLayer&, Real);
 template LayerBasis basisAt<CheckedReal>(const OrthotropicLayer&, Real);
 template LinearTerms axialForceTerms<Real>(const OrthotropicLayer&, Real, Real);
 template LinearTerms axialForceTerms<CheckedReal>(const OrthotropicLayer&, Real, Real);
-template LayerStresses centreStresses<Real>(const OrthotropicLayer&, Real, Real);
-template LayerStresses centreStresses<CheckedReal>(const OrthotropicLayer&, Real, Real);
+template LayerStresses centreStresses<Real>(const OrthotropicLayer&, Real, Real,
+                                            const std::optional<AxisTerms>&);
+template LayerStresses centreStresses<CheckedReal>(const OrthotropicLayer&, Real, Real,
+                                                   const std::optional<AxisTerms>&);
 
 }  // namespace coax

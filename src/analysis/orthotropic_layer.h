@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 #include "analysis/layer.h"
 #include "model/cylinder_system.h"
@@ -30,10 +31,6 @@ OrthotropicMaterial orthotropicOf(const LayerMaterial& material);
 // follow from its symmetry (nu_theta_r / E_theta = nu_r_theta / E_r, ...).
 struct OrthotropicStiffness {
   Real crr = 0, crt = 0, crz = 0, ctt = 0, ctz = 0, czz = 0;  // Pa
-  // C_tt - C_rr and C_rz - C_tz from the constants' own differences, where
-  // the stiffnesses' differences would keep only their rounding (a layer
-  // close to radial = hoop); NaN where working them out faulted.
-  Real ttLessRr = 0, rzLessTz = 0;
 };
 
 template <typename Number = Real>
@@ -68,7 +65,6 @@ struct OrthotropicFreeStrain {
 // What the closed form needs of one layer.
 struct OrthotropicLayer {
   OrthotropicStiffness c;
-  OrthotropicFreeStrain free;
   Real freeRadial = 0, freeHoop = 0, freeAxial = 0;  // Pa: C times the free strain
   Real lambda = 0;                                   // sqrt(C_tt / C_rr)
   Real lambdaLessOne = 0;                            // lambda - 1, without cancellation
@@ -216,7 +212,20 @@ inline void stressesFromShape(const Stiffness& c, const Value& freeRadial, const
 // axial strain: finite for lambda > 1 (the strains there equal, radial and
 // hoop), an infinity of the sign of the singular term for lambda < 1 (and
 // for lambda = 1 with a logarithmic term), finite where that term vanishes.
+// What the axis of a core with lambda > 1 takes of its constants and free
+// strains: C_tt - C_rr and C_rz - C_tz from the constants' own differences,
+// where the stiffnesses' differences keep only their rounding near
+// radial = hoop (a nearly isotropic core); worked out apart, nothing where
+// that faulted.
+struct AxisTerms {
+  Real ttLessRr = 0, rzLessTz = 0;
+  OrthotropicFreeStrain free;
+};
+std::optional<AxisTerms> axisTermsOf(const OrthotropicMaterial& material,
+                                     const OrthotropicFreeStrain& free);
+
 template <typename Number = Real>
-LayerStresses centreStresses(const OrthotropicLayer& layer, Real a, Real axialStrain);
+LayerStresses centreStresses(const OrthotropicLayer& layer, Real a, Real axialStrain,
+                             const std::optional<AxisTerms>& axis = std::nullopt);
 
 }  // namespace coax

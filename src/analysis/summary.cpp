@@ -114,10 +114,13 @@ AnalysisOutcome analyseProcessedForSummary(CylinderSystem& system, UnitLoadCases
   takeCylinders(system, cases.scratch);
   ExtraColumns extra;
   const std::optional<bool> solved =
-      analyseProcessedBeside(system, unitLoads, cases.scratch, extra);
+      analyseProcessedBeside(system, unitLoads, cases.scratch, extra, &cases.layered.orthotropic);
   if (!solved) return analyse(system);
   if (!*solved) return AnalysisOutcome{Outcome::singular};
-  setExpansivities(system, unpackedLayeredColumn(system, extra, 0), cases.properties);
+  // The outer displacement of an orthotropic cylinder takes its free
+  // strains, those of the unit case of the temperature change.
+  setUnitLoadCase(cases.scratch, unitLoads[0]);
+  setExpansivities(cases.scratch, unpackedLayeredColumn(system, extra, 0), cases.properties);
   setModulus(unpackedLayeredColumn(system, extra, 1), cases.properties);
   cases.known = true;
   return AnalysisOutcome{Outcome::complete};

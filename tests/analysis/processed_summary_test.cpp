@@ -227,8 +227,8 @@ TEST(ProcessedSummary, LayeredAnalysisGivesTheHandWrittenRowsBitForBit) {
 }
 
 // Which processed problems share the unit cases' matrix: free ends (closed
-// or not, with or without a pressure on a bore), six-constant cylinders, and
-// a bore or two cylinders at least.
+// or not, with or without a pressure on a bore), and a bore, an orthotropic
+// cylinder or two cylinders at least.
 TEST(ProcessedSummary, SharesTheMatrixOnlyWhereItIsTheSame) {
   struct Case {
     const char* name;
@@ -244,7 +244,9 @@ TEST(ProcessedSummary, SharesTheMatrixOnlyWhereItIsTheSame) {
       // The unit case is the textbook one, whose single row has no b column.
       {"one solid cylinder", 1, 0, false, false, false},
       {"a prescribed axial strain", 3, 2e-6L, true, false, false},
-      {"an orthotropic cylinder", 2, 0, false, true, false},
+      {"an orthotropic cylinder", 2, 0, false, true, true},
+      // The unit case is orthotropic too, whose single row has its b column.
+      {"one solid orthotropic cylinder", 1, 0, false, true, true},
   };
   for (const Case& c : cases) {
     CylinderSystem system;
