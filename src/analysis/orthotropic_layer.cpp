@@ -1,10 +1,14 @@
 #include "analysis/orthotropic_layer.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "analysis/checked_real.h"
+#include "analysis/kept_if_clean.h"
 
 namespace coax {
 namespace {
@@ -73,6 +77,30 @@ OrthotropicMaterial orthotropicOf(const LayerMaterial& material) {
                              material.axialExpansivity};
 }
 
+namespace {
+
+// C_tt - C_rr = o ((E_t - E_r) + E_r E_t / E_z (nu32 - nu31) (nu32 + nu31))
+// and C_rz - C_tz = o ((E_r - E_t) nu31 + E_t (1 - nu12) (nu31 - nu32)),
+// whose differences of constants are exact where the constants are close.
+// Worked out apart, so that they raise no fault of the analysis's: the
+// stiffnesses themselves are its.
+void setDifferences(const OrthotropicMaterial& m, OrthotropicStiffness& c) {
+  const auto differences = workedOutApart([&m] {
+    const PoissonRatios p = ratiosOf<Real>(m);
+    const Real er = m.radialModulus, et = m.hoopModulus, ez = m.axialModulus;
+    const Real o = 1.0L / determinantOf<Real>(p);
+    const Real across = (p.nu32 - p.nu31) * (p.nu32 + p.nu31);
+    return std::array<Real, 2>{
+        ((et - er) + ((er * et) / ez) * across) * o,
+        ((er - et) * p.nu31 + (et * (1.0L - p.nu12)) * (p.nu31 - p.nu32)) * o};
+  });
+  constexpr Real none = std::numeric_limits<Real>::quiet_NaN();
+  c.ttLessRr = differences ? (*differences)[0] : none;
+  c.rzLessTz = differences ? (*differences)[1] : none;
+}
+
+}  // namespace
+
 template <typename Number>
 OrthotropicStiffness orthotropicStiffness(const OrthotropicMaterial& m) {
   const PoissonRatios p = ratiosOf<Number>(m);
@@ -80,10 +108,12 @@ OrthotropicStiffness orthotropicStiffness(const OrthotropicMaterial& m) {
   const Number nu12 = p.nu12, nu21 = p.nu21, nu31 = p.nu31, nu32 = p.nu32;
   const Number g13 = p.g13, g23 = p.g23, m23 = p.m23;
   const Number o = 1.0L / determinantOf<Number>(p);
-  return OrthotropicStiffness{
+  OrthotropicStiffness c{
       valueOf(er * (1.0L - g23) * o),         valueOf(er * (nu21 + m23) * o),
       valueOf(er * (nu31 + nu21 * nu32) * o), valueOf(et * (1.0L - g13) * o),
       valueOf(et * (nu32 + nu12 * nu31) * o), valueOf(ez * (1.0L - nu12 * nu21) * o)};
+  setDifferences(m, c);
+  return c;
 }
 
 ComplianceMinors complianceMinors(const OrthotropicMaterial& m) {
@@ -115,6 +145,7 @@ OrthotropicLayer orthotropicLayer(const OrthotropicStiffness& s, const Orthotrop
   const Number lambdaLessOne = (ctt - crr) / crr / (lambda + 1.0L);
   OrthotropicLayer layer;
   layer.c = s;
+  layer.free = f;
   layer.freeRadial = valueOf((crr * er + crt * et) + crz * ez);
   layer.freeHoop = valueOf((crt * er + ctt * et) + ctz * ez);
   layer.freeAxial = valueOf((crz * er + ctz * et) + czz * ez);
@@ -136,6 +167,7 @@ OrthotropicLayer layerWithoutFreeStrain(const OrthotropicStiffness& s, Real refe
 
 OrthotropicLayer withFreeStrain(OrthotropicLayer layer, const OrthotropicFreeStrain& f) {
   const OrthotropicStiffness& s = layer.c;
+  layer.free = f;
   layer.freeRadial = (s.crr * f.radial + s.crt * f.hoop) + s.crz * f.axial;
   layer.freeHoop = (s.crt * f.radial + s.ctt * f.hoop) + s.ctz * f.axial;
   layer.freeAxial = (s.crz * f.radial + s.ctz * f.hoop) + s.czz * f.axial;
@@ -428,6 +460,30 @@ LinearTerms axialForceWithFreeTerms(const OrthotropicLayer& layer, Real r1, Real
   return terms;
 }
 
+namespace {
+
+// G / (lambda - 1), the strains at the axis of a core with lambda > 1, from
+// the constants' differences: G / (lambda - 1) = g / (C_tt - C_rr) with
+//   g = (C_rz - C_tz) (ez - e_z) + (C_tt - C_rr) e_t - (C_rr - C_rt) (e_r - e_t),
+// e the free strains, ez the axial strain. Formed from the stiffnesses'
+// own differences, near radial = hoop both g and lambda - 1 are nothing but
+// rounding, and so is their quotient (hundreds of MPa at lambda - 1 of one
+// unit in the last place). Worked out apart; nothing where it faulted.
+std::optional<Real> axisStrain(const OrthotropicLayer& layer, Real axialStrain) {
+  const OrthotropicStiffness& c = layer.c;
+  if (!std::isfinite(c.ttLessRr) || !std::isfinite(c.rzLessTz) || c.ttLessRr == 0) {
+    return std::nullopt;
+  }
+  const OrthotropicFreeStrain& e = layer.free;
+  return workedOutApart([&] {
+    return (c.rzLessTz * (axialStrain - e.axial) - (c.crr - c.crt) * (e.radial - e.hoop)) /
+               c.ttLessRr +
+           e.hoop;
+  });
+}
+
+}  // namespace
+
 // With b = 0 both strains are s x^(lambda-1) (lambda s x^(lambda-1) for the
 // radial one) plus G / (lambda - 1), s = a - G / (lambda - 1): the power
 // vanishes at the axis for lambda > 1 and is unbounded for lambda < 1. At
@@ -445,6 +501,7 @@ LayerStresses centreStresses(const OrthotropicLayer& layer, Real aValue, Real st
     singular = g;  // times -ln x, which tends to infinity
   } else {
     finite = g / d;
+    if (const auto stable = axisStrain(layer, strainValue)) finite = *stable;
     if (valueOf(d) < 0.0L) singular = a - finite;
   }
   const Number radialWeight = valueOf(d) == 0.0L ? Number(1.0L) : lambda;

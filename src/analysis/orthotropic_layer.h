@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "analysis/layer.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -29,6 +30,10 @@ OrthotropicMaterial orthotropicOf(const LayerMaterial& material);
 // follow from its symmetry (nu_theta_r / E_theta = nu_r_theta / E_r, ...).
 struct OrthotropicStiffness {
   Real crr = 0, crt = 0, crz = 0, ctt = 0, ctz = 0, czz = 0;  // Pa
+  // C_tt - C_rr and C_rz - C_tz from the constants' own differences, where
+  // the stiffnesses' differences would keep only their rounding (a layer
+  // close to radial = hoop); NaN where working them out faulted.
+  Real ttLessRr = 0, rzLessTz = 0;
 };
 
 template <typename Number = Real>
@@ -63,6 +68,7 @@ struct OrthotropicFreeStrain {
 // What the closed form needs of one layer.
 struct OrthotropicLayer {
   OrthotropicStiffness c;
+  OrthotropicFreeStrain free;
   Real freeRadial = 0, freeHoop = 0, freeAxial = 0;  // Pa: C times the free strain
   Real lambda = 0;                                   // sqrt(C_tt / C_rr)
   Real lambdaLessOne = 0;                            // lambda - 1, without cancellation
@@ -80,16 +86,6 @@ OrthotropicLayer orthotropicLayer(const OrthotropicStiffness& stiffness,
 // orthotropicLayer(s, f, rho) bit for bit, each operation as it makes it.
 OrthotropicLayer layerWithoutFreeStrain(const OrthotropicStiffness& stiffness, Real reference);
 OrthotropicLayer withFreeStrain(OrthotropicLayer layer, const OrthotropicFreeStrain& freeStrain);
-
-// A quantity of the layer at one radius as a linear form in its unknowns:
-// a x a + b x b + strain x (axial strain) + constant.
-struct LinearTerms {
-  Real a = 0, b = 0, strain = 0, constant = 0;
-
-  Real at(Real aValue, Real bValue, Real axialStrain) const {
-    return a * aValue + b * bValue + strain * axialStrain + constant;
-  }
-};
 
 struct LayerBasis {
   LinearTerms displacement;                           // m

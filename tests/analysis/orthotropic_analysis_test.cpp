@@ -2,8 +2,6 @@
 // orthotropic and six-constant cylinders against the 50-digit solution, the
 // nine constants of a six-constant material against that material, a table
 // of nine constants, unequal radial and hoop misfits and the refusals.
-#include "analysis/orthotropic_analysis.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +13,10 @@
 #include <vector>
 
 #include "analysis/checked_real.h"
-#include "analysis/derived_quantities.h"
+#include "analysis/layered_analysis.h"
 #include "analysis/processed_quantities.h"
 #include "analysis/processing.h"
+#include "analysis/quantity_table.h"
 #include "analysis/stress_evaluation.h"
 #include "analysis_fixture.h"
 #include "orthotropic_reference.h"
@@ -51,7 +50,7 @@ struct Problem {
 };
 
 std::unique_ptr<CylinderSystem> analysed(const Problem& p, int points = 6,
-                                         OrthotropicKept* kept = nullptr) {
+                                         LayeredKept* kept = nullptr) {
   auto system = testing::makeSystem({}, {}, points);
   system->cylinderCount = static_cast<Integer>(p.layers.size());
   system->loadCase.appliedAxialStress = p.axialStress;
@@ -213,7 +212,7 @@ bool sameBits(Real x, Real y) { return std::memcmp(&x, &y, 10) == 0; }
 // its outcome (complete without a fault) and its model.
 std::pair<Outcome, std::unique_ptr<CylinderSystem>> checkedAnalysis(const CylinderSystem& inputs) {
   auto system = std::make_unique<CylinderSystem>(inputs);
-  auto steps = [&] { analyseOrthotropic<CheckedReal>(*system, true); };
+  auto steps = [&] { analyseLayered<CheckedReal>(*system, true); };
   return {firstFaultIn(steps).value_or(Outcome::complete), std::move(system)};
 }
 
@@ -234,7 +233,7 @@ TEST(OrthotropicAnalysis, KeptPointShapesGiveEveryValueOfPointsWorkedOutAfresh) 
   // The study's per-thread workspace holds the kept record in its unit load
   // cases; so does this test, for its analyses and its summaries.
   const auto cases = std::make_unique<UnitLoadCases>();
-  OrthotropicKept* const kept = &cases->orthotropic;
+  LayeredKept* const kept = &cases->layered;
   for (int trial = 0; trial < 60; ++trial) {
     Problem problem = random.problem();
     for (Layer& layer : problem.layers) {

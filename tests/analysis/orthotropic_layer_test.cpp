@@ -266,6 +266,42 @@ TEST(OrthotropicLayer, CooledSolidCoreIsBoundedOrSingularAtTheAxis) {
   }
 }
 
+// A core whose hoop modulus is just above its radial one (lambda - 1 from
+// 1e-18 to 1e-6) has bounded stresses at the axis, G / (lambda - 1) in each
+// strain, a quotient of two differences of nearly equal stiffnesses. Formed
+// from the stiffnesses it was their rounding alone: hundreds of MPa where the
+// 50-digit solution has a fraction of one. With equal radial and hoop
+// expansivities the axis values stay those of the nearly isotropic core;
+// with unequal ones they grow as 1 / (lambda - 1), and are as exact.
+TEST(OrthotropicLayer, AxisOfANearlyIsotropicCoreIsStableAsLambdaTendsToOne) {
+  for (const Real alphaT : {5.0L, 5.5L}) {
+    for (const Real closeness : {1e-18L, 1e-15L, 1e-12L, 1e-9L, 1e-6L}) {
+      const std::string name =
+          "alpha_theta " + std::to_string(static_cast<double>(alphaT)) +
+          ", E_theta / E_r - 1 = " + std::to_string(static_cast<double>(closeness));
+      const OrthotropicMaterial m =
+          orthotropic(100, 100 * (1 + closeness), 150, 0.3L, 0.25L, 0.25L, 5, alphaT, 1);
+      ReferenceProblem problem;
+      problem.layers.push_back({m, cooled(m, -1000), 4e-6L});
+      problem.axialStress = 80e6L;
+      const OrthotropicStack stack(problem);
+      const OrthotropicReference reference(problem);
+      const auto limits = reference.centreStresses();
+      const LayerStresses centre = stack.stresses(1, 0);
+      const Real got[3] = {centre.radial, centre.hoop, centre.axial};
+      for (int i = 0; i < 3; ++i) {
+        const Real expected = limits[static_cast<std::size_t>(i)].convert_to<Real>();
+        const Real scale = std::max(std::fabs(expected), 1e8L);
+        EXPECT_LE(
+            std::fabs((Precise(got[i]) - limits[static_cast<std::size_t>(i)]).convert_to<Real>()),
+            1e-14L * scale)
+            << name << ", component " << i << ": " << static_cast<double>(got[i]) << " against "
+            << static_cast<double>(expected);
+      }
+    }
+  }
+}
+
 // With radial = hoop constants the layer is the six-constant one: its
 // stiffnesses and its stresses for any unknowns agree within a few units in
 // the last place, on random materials and radii.

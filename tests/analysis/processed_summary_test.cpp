@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
-#include "analysis/processed_analysis.h"
+#include "analysis/layered_analysis.h"
 #include "analysis/processed_quantities.h"
 #include "analysis/processing.h"
+#include "analysis/quantity_table.h"
+#include "processed_reference.h"
 #include "support/random_problem.h"
 
 namespace coax {
@@ -124,7 +125,7 @@ void expectColumnsAreTheUnitCases(const CylinderSystem& problem, const std::stri
     auto alone = std::make_unique<CylinderSystem>(problem);
     setUnitLoadCase(*alone, unitLoads[static_cast<std::size_t>(c)]);
     ASSERT_EQ(solveDisplacements(*alone).outcome, Outcome::complete) << trial;
-    expectSameSolution(alone->solution, unpackedProcessedColumn(*system, extra, c),
+    expectSameSolution(alone->solution, unpackedLayeredColumn(*system, extra, c),
                        problem.cylinderCount, trial + ", unit case " + std::to_string(c));
   }
 }
@@ -166,6 +167,46 @@ TEST(ProcessedSummary, UnitCasesBesideTheLoadCaseAreTheirOwnSolvesBitForBit) {
   EXPECT_GT(notShared, 300);
   EXPECT_GT(faults, 100);
   EXPECT_GT(again, 500);
+}
+
+bool sameTables(const CylinderSystem& x, const CylinderSystem& y) {
+  for (int c = 1; c <= x.cylinderCount; ++c) {
+    for (int d = 0; d <= x.pointCount; ++d) {
+      if (!sameBits(x.stresses.sigmar[c][d], y.stresses.sigmar[c][d]) ||
+          !sameBits(x.stresses.sigmah[c][d], y.stresses.sigmah[c][d]) ||
+          !sameBits(x.stresses.sigmaz[c][d], y.stresses.sigmaz[c][d])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Guards the layered analysis, which writes each row once over layers of
+// any kind, against the rows written out by hand for six-constant
+// cylinders that it replaced: the same outcome on every problem, faulting
+// ones among them, and on every complete one the same solution and stress
+// tables to the last bit (signed zeros included).
+TEST(ProcessedSummary, LayeredAnalysisGivesTheHandWrittenRowsBitForBit) {
+  RandomProcessedProblems problems(2301);
+  int complete = 0, faults = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    auto layered = problems.next();
+    if (!layered) continue;
+    auto reference = std::make_unique<CylinderSystem>(*layered);
+    const std::string name = "trial " + std::to_string(trial);
+    const Outcome expected = testing::referenceProcessedAnalysis(*reference);
+    ASSERT_EQ(analyse(*layered).outcome, expected) << name;
+    if (expected != Outcome::complete) {
+      ++faults;
+      continue;
+    }
+    ++complete;
+    expectSameSolution(reference->solution, layered->solution, layered->cylinderCount, name);
+    ASSERT_TRUE(sameTables(*reference, *layered)) << name;
+  }
+  EXPECT_GT(complete, 10000);
+  EXPECT_GT(faults, 1000);
 }
 
 // Which processed problems share the unit cases' matrix: free ends (closed

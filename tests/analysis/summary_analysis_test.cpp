@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 #include "analysis_fixture.h"
 #include "support/random_problem.h"
 

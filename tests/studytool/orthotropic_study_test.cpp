@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
 #include "analysis/processing.h"
+#include "analysis/quantity_table.h"
 #include "analysis/stress_evaluation.h"
 #include "model/material_store.h"
 #include "model/stored_problem.h"
