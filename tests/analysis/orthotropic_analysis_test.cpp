@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "analysis_fixture.h"
 #include "orthotropic_reference.h"
 #include "processed_fixture.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -98,23 +98,11 @@ ReferenceProblem referenceOf(const Problem& p) {
   return r;
 }
 
-class Random {
+class Random : public testing::RandomDraws {
  public:
-  explicit Random(unsigned seed) : engine_(seed) {}
-  Real uniform(Real low, Real high) {
-    return std::uniform_real_distribution<Real>(low, high)(engine_);
-  }
-  bool coin() { return uniform(0, 1) < 0.5L; }
+  explicit Random(unsigned seed) : testing::RandomDraws(seed) {}
 
-  OrthotropicMaterial nine() {
-    for (;;) {
-      const OrthotropicMaterial m{
-          uniform(10, 400) * gpa,  uniform(10, 400) * gpa,  uniform(10, 400) * gpa,
-          uniform(0.05L, 0.45L),   uniform(0.05L, 0.4L),    uniform(0.05L, 0.4L),
-          uniform(-2, 20) * 1e-6L, uniform(-2, 20) * 1e-6L, uniform(-2, 20) * 1e-6L};
-      if (admissibilityOf(m, orthotropicStiffness(m)) == Admissibility::admissible) return m;
-    }
-  }
+  OrthotropicMaterial nine() { return testing::randomOrthotropicMaterial(*this); }
   LayerMaterial six() {
     LayerMaterial m;
     m.axialModulus = uniform(50, 400) * gpa;
@@ -130,37 +118,22 @@ class Random {
   // of them with unequal radial and hoop misfits.
   Problem problem(bool unequalMisfits = true) {
     Problem p;
-    const int n = static_cast<int>(uniform(1, 4.999L));
-    Real r = uniform(2, 20) * 1e-6L;
-    if (coin()) p.bore = r * uniform(0.05L, 0.9L);
-    const Real change = uniform(-1200, 300);
-    for (int k = 0; k < n; ++k) {
+    const testing::RandomStack stack = testing::randomStack(*this, [&](Real r, Real change) {
       Layer layer{r, six(), std::nullopt,          change + uniform(-100, 100),
                   0, 0,     uniform(-1e-3L, 1e-3L)};
       if (coin()) layer.nine = nine();
       layer.misfitRadial = layer.misfitHoop = uniform(-2e-3L, 2e-3L);
       if (unequalMisfits && coin()) layer.misfitHoop = uniform(-2e-3L, 2e-3L);
       p.layers.push_back(layer);
-      r *= uniform(1.1L, 4);
-    }
-    if (p.bore != 0) p.pressure = uniform(-100, 500) * 1e6L;
-    p.outerStress = uniform(-300, 300) * 1e6L;
-    switch (static_cast<int>(uniform(0, 2.999L))) {
-      case 0:
-        p.axialStress = uniform(-500, 500) * 1e6L;
-        break;
-      case 1:
-        p.axialStrain = uniform(-3e-3L, 3e-3L);
-        break;
-      default:
-        p.closedEnds = p.bore != 0;
-        break;
-    }
+    });
+    p.bore = stack.bore;
+    p.pressure = stack.pressure;
+    p.outerStress = stack.outerStress;
+    p.axialStress = stack.axialStress;
+    p.axialStrain = stack.axialStrain;
+    p.closedEnds = stack.closedEnds;
     return p;
   }
-
- private:
-  std::mt19937_64 engine_;
 };
 
 Real largestStress(const CylinderSystem& s) {

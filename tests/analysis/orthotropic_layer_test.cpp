@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "analysis_fixture.h"
 #include "orthotropic_reference.h"
 #include "orthotropic_stack.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -79,59 +79,30 @@ Comparison compare(const ReferenceProblem& problem, const OrthotropicStack& stac
   return c;
 }
 
-class RandomProblems {
+class RandomProblems : public testing::RandomDraws {
  public:
-  explicit RandomProblems(unsigned seed) : engine_(seed) {}
-
-  Real uniform(Real low, Real high) {
-    return std::uniform_real_distribution<Real>(low, high)(engine_);
-  }
-  bool coin() { return uniform(0, 1) < 0.5L; }
-
-  OrthotropicMaterial material() {
-    for (;;) {
-      const OrthotropicMaterial m =
-          orthotropic(uniform(10, 400), uniform(10, 400), uniform(10, 400), uniform(0.05L, 0.45L),
-                      uniform(0.05L, 0.4L), uniform(0.05L, 0.4L), uniform(-2, 20), uniform(-2, 20),
-                      uniform(-2, 20));
-      if (admissibilityOf(m, orthotropicStiffness(m)) == Admissibility::admissible) return m;
-    }
-  }
+  explicit RandomProblems(unsigned seed) : testing::RandomDraws(seed) {}
 
   ReferenceProblem problem() {
     ReferenceProblem p;
-    const int n = static_cast<int>(uniform(1, 4.999L));
-    Real r = uniform(2, 20) * 1e-6L;
-    if (coin()) p.bore = r * uniform(0.05L, 0.9L);
-    const Real temperatureChange = uniform(-1200, 300);
-    for (int k = 0; k < n; ++k) {
-      ReferenceLayer layer;
-      layer.material = material();
-      layer.freeStrain = cooled(layer.material, temperatureChange);
-      layer.freeStrain.radial += uniform(-2e-3L, 2e-3L);
-      layer.freeStrain.hoop += uniform(-2e-3L, 2e-3L);
-      layer.outerRadius = r;
-      p.layers.push_back(layer);
-      r *= uniform(1.1L, 4);
-    }
-    if (p.bore != 0) p.internalPressure = uniform(-100, 500) * 1e6L;
-    p.outerStress = uniform(-300, 300) * 1e6L;
-    switch (static_cast<int>(uniform(0, 2.999L))) {
-      case 0:
-        p.axialStress = uniform(-500, 500) * 1e6L;
-        break;
-      case 1:
-        p.axialStrain = uniform(-3e-3L, 3e-3L);
-        break;
-      default:
-        p.closedEnds = p.bore != 0;
-        break;
-    }
+    const testing::RandomStack stack =
+        testing::randomStack(*this, [&](Real r, Real temperatureChange) {
+          ReferenceLayer layer;
+          layer.material = testing::randomOrthotropicMaterial(*this);
+          layer.freeStrain = cooled(layer.material, temperatureChange);
+          layer.freeStrain.radial += uniform(-2e-3L, 2e-3L);
+          layer.freeStrain.hoop += uniform(-2e-3L, 2e-3L);
+          layer.outerRadius = r;
+          p.layers.push_back(layer);
+        });
+    p.bore = stack.bore;
+    p.internalPressure = stack.pressure;
+    p.outerStress = stack.outerStress;
+    p.axialStress = stack.axialStress;
+    p.axialStrain = stack.axialStrain;
+    p.closedEnds = stack.closedEnds;
     return p;
   }
-
- private:
-  std::mt19937_64 engine_;
 };
 
 TEST(OrthotropicLayer, RandomStacksAgreeWithTheFiftyDigitSolution) {

@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "analysis/processing.h"
 #include "analysis/quantity_table.h"
 #include "processed_reference.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -27,9 +27,9 @@ bool sameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
 
 constexpr std::array<LoadCase, 2> unitLoads{LoadCase{1, 0, 0}, LoadCase{0, 1e6L, 0}};
 
-class RandomProcessedProblems {
+class RandomProcessedProblems : testing::RandomDraws {
  public:
-  explicit RandomProcessedProblems(unsigned seed) : random_(seed) {}
+  explicit RandomProcessedProblems(unsigned seed) : testing::RandomDraws(seed) {}
 
   // A system with its processing applied; null when the draw is refused.
   std::unique_ptr<CylinderSystem> next() {
@@ -51,23 +51,8 @@ class RandomProcessedProblems {
   }
 
  private:
-  int whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  Real real(Real low, Real high) {
-    return std::uniform_real_distribution<double>(static_cast<double>(low),
-                                                  static_cast<double>(high))(random_);
-  }
-  Real pick(std::initializer_list<Real> values) {
-    return values.begin()[whole(0, static_cast<int>(values.size()) - 1)];
-  }
-
   LayerMaterial material(bool faulting) {
-    LayerMaterial m;
-    m.axialModulus = real(2, 700) * 1e9L;
-    m.transverseModulus = real(2, 700) * 1e9L;
-    m.poisson12 = real(-0.3L, 0.45L);
-    m.poisson13 = real(0, 0.45L);
-    m.axialExpansivity = real(-2, 25) * 1e-6L;
-    m.transverseExpansivity = real(-2, 25) * 1e-6L;
+    LayerMaterial m = testing::randomMaterial(*this);
     if (faulting && whole(0, 2) == 0) m.transverseModulus = pick({0, 1e4000L, 1e-4000L});
     return m;
   }
@@ -107,8 +92,6 @@ class RandomProcessedProblems {
     if (whole(0, 5) == 0) processing.axialStrain = real(-2, 2) * 1e-3L;
     return processing;
   }
-
-  std::mt19937_64 random_;
 };
 
 void expectSameSolution(const DisplacementSolution& alone, const DisplacementSolution& beside,
