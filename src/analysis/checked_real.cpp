@@ -39,4 +39,6 @@ std::optional<Outcome> firstFaultIn(void (*work)(void*), void* context) {
 
 bool faultSeen() { return firstFault.has_value(); }
 
+void makeFaultRecord() { firstFault.reset(); }
+
 }  // namespace coax

@@ -129,4 +129,11 @@ std::optional<Outcome> firstFaultIn(Work& work) {
 // (the rest of the work can then be left undone).
 bool faultSeen();
 
+// Makes this thread's record of the first fault, which checked work keeps in
+// thread-local data: in a dynamically loaded library (the Python module) the
+// loader allocates that on the thread's first use and ends the process when
+// it has no memory for it, so a thread that is to be given work calls this
+// before, when the memory for it is known to be there.
+void makeFaultRecord();
+
 }  // namespace coax

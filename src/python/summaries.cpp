@@ -106,7 +106,8 @@ void runStudy(const Study& study, int threads, std::vector<VariedColumns>& varie
     raiseMemoryError("not enough memory to run " + studySizeOf(study) + " on " +
                      std::to_string(threads) + (threads == 1 ? " thread" : " threads"));
   } catch (const std::system_error& error) {
-    // A thread that cannot be made: its stack does not fit in memory.
+    // A thread that cannot be made: its stack, or what it must have of its
+    // own before it takes a variant, does not fit in memory.
     if (error.code() != std::errc::resource_unavailable_try_again) throw;
     raiseMemoryError("not enough memory for the " + std::to_string(threads) + " threads of " +
                      studySizeOf(study) + "; give fewer threads");

@@ -5,23 +5,47 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "study/goal_seek.h"
 #include "study/parameter_key.h"
+#include "study/thread_data.h"
 
 namespace coax::study {
 namespace {
 
-// What the threads of one run share, under one lock: which chunk is next,
-// how far delivery has come and which finished chunks wait for it.
+// How far the start of a run has come: every thread made, then each in turn
+// makes its thread-local data, then all make what they keep, then they work.
+enum class Stage { making, threadData, prepare, work };
+
+// What the threads of one run share, under one lock: how far the start has
+// come, which chunk is next, how far delivery has come and which finished
+// chunks wait for it.
 class ChunkQueue {
  public:
   explicit ChunkQueue(const ChunkPlan& plan)
       : layout_(plan), finished_(std::max<std::size_t>(plan.slots, 1), false) {}
 
-  std::size_t chunks() const { return layout_.chunks; }
   Chunk chunk(std::size_t index) const { return layout_.chunk(index); }
+
+  // A worker's part of the run: its start, then its chunks.
+  void serve(const std::function<void(std::size_t)>& prepare,
+             const std::function<void(const Chunk&, std::size_t)>& work, std::size_t worker) {
+    if (madeThreadData() && prepared(prepare, worker)) this->work(work, worker);
+  }
+
+  // The calling thread's part of the start, once the workers are made: it
+  // lets them start and waits until the last of them opens the chunks, or
+  // one could not start. (The workers take each stage to the next, so that
+  // the calling thread is woken once.)
+  void start(std::size_t workers) {
+    std::unique_lock lock(mutex_);
+    workers_ = workers;
+    advance(workers == 0 ? Stage::work : Stage::threadData);
+    deliverable_.wait(lock, [&] { return stopped() || stage_ == Stage::work; });
+  }
 
   // A worker's loop: chunks until there are none left or the run stops.
   void work(const std::function<void(const Chunk&, std::size_t)>& work, std::size_t worker) {
@@ -70,13 +94,6 @@ class ChunkQueue {
     claimable_.notify_all();
   }
 
-  // Every thread made: chunks may be taken from now on.
-  void open() {
-    const std::lock_guard lock(mutex_);
-    open_ = true;
-    claimable_.notify_all();
-  }
-
   void stop() {
     const std::lock_guard lock(mutex_);
     stop_ = true;
@@ -85,11 +102,70 @@ class ChunkQueue {
 
   void rethrowFailure() {
     if (failure_) std::rethrow_exception(failure_);
+    if (unavailable_)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   }
 
  private:
-  bool stopped() const { return stop_ || failure_ != nullptr; }
-  bool claimable() const { return open_ && next_ < delivered_ + finished_.size(); }
+  bool stopped() const { return stop_ || unavailable_ || failure_ != nullptr; }
+  bool claimable() const { return stage_ == Stage::work && next_ < delivered_ + finished_.size(); }
+
+  void advance(Stage stage) {
+    stage_ = stage;
+    claimable_.notify_all();
+  }
+
+  // One more worker past a stage, counted in `past`: the last one takes the
+  // start to `next`; one that could not stops the run.
+  void passed(std::size_t& past, Stage next, bool made) {
+    if (!made) {
+      unavailable_ = true;
+      claimable_.notify_all();
+      deliverable_.notify_one();
+    } else if (++past == workers_) {
+      advance(next);
+      if (next == Stage::work) deliverable_.notify_one();
+    }
+  }
+
+  // Waits for the start to reach `stage`; false when the run stopped first.
+  bool reached(std::unique_lock<std::mutex>& lock, Stage stage) {
+    claimable_.wait(lock, [&] { return stopped() || stage_ >= stage; });
+    return !stopped();
+  }
+
+  // A worker's thread-local data, made while the calling thread and every
+  // other worker wait: none of them takes the memory that makeThreadData
+  // gives back for it. A thread without it must throw nothing.
+  bool madeThreadData() {
+    std::unique_lock lock(mutex_);
+    if (!reached(lock, Stage::threadData)) return false;
+    lock.unlock();
+    bool made = false;
+    {
+      const std::lock_guard turn(oneAtATime_);
+      made = makeThreadData();
+    }
+    lock.lock();
+    passed(started_, Stage::prepare, made);
+    return made && reached(lock, Stage::prepare);
+  }
+
+  // What a worker keeps, made by prepare; a bad_alloc is a thread that
+  // cannot be made.
+  bool prepared(const std::function<void(std::size_t)>& prepare, std::size_t worker) {
+    bool made = true;
+    const bool done = attempt([&] {
+      try {
+        if (prepare) prepare(worker);
+      } catch (const std::bad_alloc&) {
+        made = false;
+      }
+    });
+    const std::lock_guard lock(mutex_);
+    if (done) passed(ready_, Stage::work, made);
+    return done && made;
+  }
 
   void markFinished(std::size_t index) {
     finished_[index % finished_.size()] = true;
@@ -120,7 +196,12 @@ class ChunkQueue {
   std::size_t delivered_ = 0;
   std::size_t waiting_ = 0;  // workers waiting for a slot
   std::vector<bool> finished_;
-  bool open_ = false;
+  Stage stage_ = Stage::making;
+  std::mutex oneAtATime_;     // a worker making its thread-local data
+  std::size_t workers_ = 0;   // the threads made besides the calling one
+  std::size_t started_ = 0;   // workers past their thread-local data
+  std::size_t ready_ = 0;     // workers past prepare
+  bool unavailable_ = false;  // a worker without its data or prepare's memory
   bool stop_ = false;
   std::exception_ptr failure_;
 };
@@ -167,29 +248,38 @@ std::size_t slotsFor(int threads, std::size_t chunkBytes) {
   return std::max(fewest, heldBytes / std::max<std::size_t>(chunkBytes, 1));
 }
 
+std::size_t poolThreads(const ChunkPlan& plan) {
+  const auto threads = static_cast<std::size_t>(std::max(plan.threads, 1));
+  return std::max<std::size_t>(1, std::min(threads, ChunkLayout(plan).chunks));
+}
+
 void runChunksInOrder(const ChunkPlan& plan,
                       const std::function<void(const Chunk&, std::size_t worker)>& work,
-                      const std::function<void(const Chunk&)>& deliver) {
+                      const std::function<void(const Chunk&)>& deliver,
+                      const std::function<void(std::size_t worker)>& prepare) {
+  // The calling thread's own first: it throws whatever stops the run. No
+  // thread of the study has asked for memory yet, so a failure here is one
+  // of the whole process.
+  if (!makeThreadData()) throw std::bad_alloc();
+  if (prepare) prepare(0);
   ChunkQueue queue(plan);
-  const std::size_t threads =
-      std::min(static_cast<std::size_t>(std::max(plan.threads, 1)), queue.chunks());
+  const std::size_t threads = poolThreads(plan);
   {
     std::vector<std::jthread> pool;
     try {
       pool.reserve(threads - 1);
       for (std::size_t worker = 1; worker < threads; ++worker) {
-        pool.emplace_back([&queue, &work, worker] { queue.work(work, worker); });
+        pool.emplace_back(
+            [&queue, &prepare, &work, worker] { queue.serve(prepare, work, worker); });
       }
     } catch (...) {
       // A thread the system cannot make (no memory for its stack): the
       // threads made so far stop at once rather than run the study alone.
-      // None has begun a chunk, so none has asked for memory of its own
-      // (its heap, its thread-local data) where the address space ran
-      // out, which the C library could only meet by ending the process.
+      // None has asked for memory of its own yet.
       queue.stop();
       throw;
     }
-    queue.open();
+    queue.start(threads - 1);
     queue.deliverInOrder(work, deliver);
   }  // joins
   queue.rethrowFailure();
@@ -212,9 +302,9 @@ StudyWorker& StudyWorkers::of(std::size_t worker) {
 void summariseStudy(const Study& written, int threads, const VariantStore& store,
                     const std::function<void()>& betweenChunks) {
   const Study study = written.seek ? resolveGoalSeek(written) : written;
-  StudyWorkers workers(study, threads, false);
   ChunkPlan plan{variantCount(study), chunkSizeFor(study, 32), threads, 0};
   plan.slots = (plan.count + plan.chunkSize - 1) / plan.chunkSize;  // nothing waits for delivery
+  StudyWorkers workers(study, static_cast<int>(poolThreads(plan)), false);
   runChunksInOrder(
       plan,
       [&](const Chunk& chunk, std::size_t worker) {
@@ -226,7 +316,7 @@ void summariseStudy(const Study& written, int threads, const VariantStore& store
           store(i, outcome, workspace.quantities);
         }
       },
-      [&](const Chunk&) { betweenChunks(); });
+      [&](const Chunk&) { betweenChunks(); }, [&](std::size_t worker) { workers.of(worker); });
 }
 
 }  // namespace coax::study

@@ -53,24 +53,38 @@ std::size_t chunkSizeFor(const Study& study, std::size_t target);
 // `chunkBytes` of results each wait for delivery.
 std::size_t slotsFor(int threads, std::size_t chunkBytes);
 
-// One pool of plan.threads threads (the calling thread among them) for the
-// whole run. Each free thread takes the next chunk and calls work(chunk,
-// worker), worker from 0 to threads - 1 (no two calls with the same worker
-// run at once); the calling thread calls deliver(chunk) for every chunk in
-// order as soon as it is finished, while the others go on working. Work on
-// chunk c + slots starts only once chunk c is delivered, so per-chunk results
-// can be kept in slot c % slots. The first exception that work or deliver
-// throws stops the run: no new chunk is started, the threads are joined and
-// the exception is thrown here.
+// The threads a plan runs on: plan.threads, but no more than it has chunks.
+std::size_t poolThreads(const ChunkPlan& plan);
+
+// One pool of poolThreads(plan) threads (the calling thread among them) for
+// the whole run. Each free thread takes the next chunk and calls work(chunk,
+// worker), worker from 0 to poolThreads(plan) - 1 (no two calls with the same
+// worker run at once); the calling thread calls deliver(chunk) for every
+// chunk in order as soon as it is finished, while the others go on working.
+// Work on chunk c + slots starts only once chunk c is delivered, so per-chunk
+// results can be kept in slot c % slots. The first exception that work or
+// deliver throws stops the run: no new chunk is started, the threads are
+// joined and the exception is thrown here.
+//
+// No thread takes a chunk before every thread is made and has made what it
+// keeps of its own: its thread-local data (makeThreadData), then what
+// prepare(worker) makes, the calling thread's first, before the others are
+// made. A thread that cannot be made, or whose data or prepare's memory
+// (std::bad_alloc) cannot be had, stops the run before any chunk with the
+// std::system_error of a thread the system cannot make
+// (std::errc::resource_unavailable_try_again); a bad_alloc of the calling
+// thread's prepare is thrown as it is.
 void runChunksInOrder(const ChunkPlan& plan,
                       const std::function<void(const Chunk&, std::size_t worker)>& work,
-                      const std::function<void(const Chunk&)>& deliver);
+                      const std::function<void(const Chunk&)>& deliver,
+                      const std::function<void(std::size_t worker)>& prepare = {});
 
 // What one thread of a study keeps from one variant to the next: its
 // workspace and its variants' problems. Each is made by the thread that uses
-// it, when it first asks, so that the memory it writes at every variant
-// comes from that thread's own part of the heap and shares no cache line
-// with another thread's.
+// it, when it first asks (in runChunksInOrder's prepare, before it takes
+// work), so that the memory it writes at every variant comes from that
+// thread's own part of the heap and shares no cache line with another
+// thread's.
 struct StudyWorker {
   explicit StudyWorker(const Study& study) : problems(study) {}
   Workspace workspace;

@@ -6,6 +6,7 @@ names. The interrupted and limited studies run in a child interpreter."""
 from __future__ import annotations
 
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -125,6 +126,11 @@ LIMITED_CASES = {
         "attempt(lambda: cx.study(DEFAULT, MILLION_LOADS, threads=200, columns=['variant']))",
         "MemoryError: not enough memory for the 200 threads of a study of 1000000 variants of 2 "
         "cylinders; give fewer threads"),
+    # As many as the engine counts, on the two variants' one chunk: nothing
+    # is kept for the threads that are not made.
+    "the most threads": (
+        "attempt(lambda: cx.study(DEFAULT, {'points': [2, 3]}, threads=2**31 - 1))",
+        "table 2"),
 }
 
 
@@ -139,6 +145,81 @@ def test_a_study_beyond_the_memory_limit_raises_memory_error(case):
     first, second = done.stdout.splitlines()
     assert first.startswith(expected), done.stdout
     assert second == "table 2"
+
+
+# A limit with room for the stacks of a study's threads (but the calling
+# thread's, which it has) and a few MB more: every thread is made, but not
+# what each must have of its own before it takes a variant (its workspace,
+# some 150 KB), so the study is refused as it starts; the same study on two
+# threads runs under the same limit. Each case's room is more than the study
+# takes before its threads are made (its variants' values, some hundred
+# bytes each) and well below what its threads keep. Only the variant column
+# is kept, so that the limit is the threads' alone. The child's stack limit
+# is set to 8 MB, which makes its threads' stacks 8 MB and a page of guard.
+STARTING = PRELUDE + """
+WOUND = cx.Material(radial_modulus_GPa="9", hoop_modulus_GPa="140", axial_modulus_GPa="9",
+                    nu_r_theta="0.02", nu_z_r="0.45", nu_z_theta="0.02",
+                    radial_expansivity_per_MK="30", hoop_expansivity_per_MK="-0.5",
+                    axial_expansivity_per_MK="30")
+WOUND_TEN = cx.Problem(30, [cx.Cylinder(str(5 * k), WOUND) for k in range(1, 11)],
+                       temperature_change_K=-500, radial_stress_MPa=-50)
+DEFAULT = cx.Problem.default(30)
+def mapped():
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize"))
+def start(problem, vary, threads, room_MB):
+    stack = resource.getrlimit(resource.RLIMIT_STACK)[0] + resource.getpagesize()
+    limit = mapped() + (threads - 1) * stack + (room_MB << 20)
+    resource.setrlimit(resource.RLIMIT_AS, (limit, resource.getrlimit(resource.RLIMIT_AS)[1]))
+    for count in (threads, 2):
+        try:
+            table = cx.study(problem, vary, threads=count, columns=["variant"])
+        except MemoryError as error:
+            print("MemoryError:", error, flush=True)
+        else:
+            print("table", len(table["variant"]), flush=True)
+"""
+
+
+def radii(count):
+    return {"cylinder.10.outer_radius_um": {"from": 46, "to": 60, "count": count}}
+
+
+def loads(count):
+    return {"loads.temperature_change_K": {"from": -1000, "to": 0, "count": count}}
+
+
+# The problem (a name in STARTING), what varies, its cylinders, the threads
+# and the room in MB.
+STARTING_CASES = {
+    "ten orthotropic cylinders, 50000 variants, 128 threads": ("WOUND_TEN", radii(50000), 10,
+                                                               128, 16),
+    "ten cylinders, 2000 variants, 128 threads": ("TEN", radii(2000), 10, 128, 8),
+    "two cylinders, 50000 variants, 256 threads": ("DEFAULT", loads(50000), 2, 256, 16),
+    "two cylinders, 2000 variants, 64 threads": ("DEFAULT", loads(2000), 2, 64, 4),
+}
+
+
+def eight_megabyte_stacks():
+    hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
+    soft = 8 << 20 if hard == resource.RLIM_INFINITY else min(8 << 20, hard)
+    resource.setrlimit(resource.RLIMIT_STACK, (soft, hard))
+
+
+@pytest.mark.parametrize("case", STARTING_CASES)
+def test_threads_made_without_room_for_their_own_memory_raise_memory_error(case):
+    # The threads' first allocations used to fail where the C library could
+    # only end the process ("cannot allocate memory for thread-local data").
+    problem, vary, cylinders, threads, room = STARTING_CASES[case]
+    variants = next(iter(vary.values()))["count"]
+    done = subprocess.run(
+        [sys.executable, "-c", STARTING + f"start({problem}, {vary!r}, {threads}, {room})"],
+        capture_output=True, text=True, timeout=300, preexec_fn=eight_megabyte_stacks)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines() == [
+        f"MemoryError: not enough memory for the {threads} threads of a study of {variants} "
+        f"variants of {cylinders} cylinders; give fewer threads",
+        f"table {variants}"], done.stderr
 
 
 # ---------------------------------------------------------------- columns --

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -113,6 +115,67 @@ TEST(ChunksInOrder, TheFirstFailureStopsTheRunAndIsThrown) {
       // Work stops within the chunks that may wait for delivery.
       EXPECT_LE(started.load(), 51 + plan.slots + static_cast<std::size_t>(threads));
     }
+  }
+}
+
+TEST(ChunksInOrder, EveryThreadIsPreparedOnItselfBeforeAnyChunkIsTaken) {
+  for (const ChunkPlan& plan : {ChunkPlan{1000, 7, 6, 4}, ChunkPlan{3, 1, 8, 1}}) {
+    SCOPED_TRACE(testing::Message() << plan.threads << " threads, " << plan.count << " variants");
+    const std::size_t threads = poolThreads(plan);
+    EXPECT_EQ(threads, std::min<std::size_t>(plan.threads, plan.count));
+    std::vector<std::thread::id> preparedOn(threads);
+    std::atomic<std::size_t> prepared{0};
+    runChunksInOrder(
+        plan,
+        [&](const Chunk&, std::size_t worker) {
+          EXPECT_EQ(prepared.load(), threads);
+          EXPECT_EQ(preparedOn.at(worker), std::this_thread::get_id());
+        },
+        [](const Chunk&) {},
+        [&](std::size_t worker) {
+          EXPECT_EQ(preparedOn.at(worker), std::thread::id{}) << worker;
+          preparedOn.at(worker) = std::this_thread::get_id();
+          ++prepared;
+        });
+    EXPECT_EQ(prepared.load(), threads);
+  }
+}
+
+// What a failing prepare stops the run with: on a thread the pool made, a
+// bad_alloc is a thread the system cannot make; the calling thread's own is
+// the study's. No chunk is begun either way.
+TEST(ChunksInOrder, APrepareThatFailsStopsTheRunBeforeAnyChunk) {
+  enum class Thrown { badAlloc, runtimeError };
+  const struct {
+    std::size_t failing;
+    Thrown thrown;
+    std::errc code;  // the system_error's; {} when the exception comes as it is
+  } cases[] = {
+      {3, Thrown::badAlloc, std::errc::resource_unavailable_try_again},
+      {0, Thrown::badAlloc, {}},
+      {3, Thrown::runtimeError, {}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(testing::Message() << "worker " << row.failing);
+    std::atomic<int> worked{0};
+    try {
+      runChunksInOrder(
+          {1000, 4, 8, 4}, [&](const Chunk&, std::size_t) { ++worked; }, [](const Chunk&) {},
+          [&](std::size_t worker) {
+            if (worker != row.failing) return;
+            if (row.thrown == Thrown::badAlloc) throw std::bad_alloc();
+            throw std::runtime_error("prepare");
+          });
+      ADD_FAILURE() << "the run went on";
+    } catch (const std::system_error& error) {
+      EXPECT_EQ(error.code(), std::make_error_code(row.code));
+    } catch (const std::bad_alloc&) {
+      EXPECT_EQ(row.thrown, Thrown::badAlloc);
+      EXPECT_EQ(row.code, std::errc{});
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "prepare");
+    }
+    EXPECT_EQ(worked.load(), 0);
   }
 }
 

@@ -138,11 +138,17 @@ def _warn_of(material: Optional[str]) -> None:
         warnings.warn(material, MaterialWarning, stacklevel=3)
 
 
+# The study engine counts its threads in a C int.
+_MOST_THREADS = 2**31 - 1
+
+
 def _thread_count(threads: Optional[int]) -> int:
     if threads is None:
         return int(_core.all_cores())
     if isinstance(threads, bool) or not isinstance(threads, int) or threads < 1:
         raise Error(f"threads must be a whole number from 1, not {threads!r}")
+    if threads > _MOST_THREADS:
+        raise Error(f"threads must be a whole number from 1 to {_MOST_THREADS}, not {threads!r}")
     return threads
 
 
