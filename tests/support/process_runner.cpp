@@ -231,6 +231,7 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
     signal(SIGPIPE, SIG_DFL);
     if (options.openFileLimit) setLimit(RLIMIT_NOFILE, *options.openFileLimit);
     if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
+    if (options.addressSpaceLimit) setLimit(RLIMIT_AS, *options.addressSpaceLimit);
     if (options.unprivileged) dropRootRights();
     execProgram(argv);
   }
