@@ -23,7 +23,8 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // Regular files below the directory, by relative path, with their bytes.
+  // Regular files below the directory, by relative path, with their bytes
+  // (none from a directory the test cannot read).
   std::map<std::string, std::string> files() const;
   void writeFile(const std::string& relativePath, const std::string& bytes) const;
 
