@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <vector>
 
+#include "files/directory_locks.h"
 #include "files/unfinished_names.h"
 
 namespace coax::files {
@@ -85,6 +86,23 @@ int writeWhole(int fd, std::vector<iovec>& left) {
     }
   }
   return 0;
+}
+
+// The suite's hold between the names of a set (see CONTRIBUTING.md): with
+// COAX_TEST_HOLD_NAMES naming a FIFO, the last name waits until a writer
+// has opened the FIFO and closed it again. Unset, or naming anything but a
+// FIFO, it does nothing.
+void holdForTests(const char* fifo) {
+  struct stat status {};
+  if (fifo == nullptr || ::stat(fifo, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+  const int fd = ::open(fifo, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char byte = 0;
+  for (;;) {
+    const ssize_t count = ::read(fd, &byte, 1);
+    if (count == 0 || (count < 0 && errno != EINTR)) break;
+  }
+  ::close(fd);
 }
 
 }  // namespace
@@ -166,19 +184,21 @@ void OutputFile::finish() {
   if (kind_ != Kind::direct && ::fsync(fd_) != 0) fail(errno);
 }
 
-void OutputFile::stage(Staged& staged) {
+void OutputFile::stage(Staged& staged, bool mayTakeTarget) {
   staged.output = this;
   if (kind_ == Kind::temporary) {
     staged.name = temporary_;
     return;
   }
-  if (linkUnnamed(fd_, path_) == 0) {
-    staged.atTarget = true;
-    return;
+  if (mayTakeTarget) {
+    if (linkUnnamed(fd_, path_) == 0) {
+      staged.atTarget = true;
+      return;
+    }
+    if (errno != EEXIST) fail(errno);
   }
-  if (errno != EEXIST) fail(errno);
-  // The target exists: the file takes a free name beside it, and the rename
-  // that follows replaces the target in one step.
+  // The file takes a free name beside the target, and the rename that
+  // follows gives it the target's name in one step.
   for (int attempt = 0;; ++attempt) {
     const std::string name = path_ + ".tmp-" + randomLetters(6);
     if (linkUnnamed(fd_, name) == 0) {
@@ -194,6 +214,62 @@ void OutputFile::fail(int error) const {
   throw OutputError("cannot write " + name + ": " + std::strerror(error));
 }
 
+std::vector<OutputFile::Staged> OutputFile::stageAll(const std::vector<OutputFile*>& named) {
+  std::vector<Staged> staged;
+  staged.reserve(named.size());
+  try {
+    bool renamesBefore = false;
+    for (OutputFile* output : named) {
+      // The last to take its name takes it by a rename after the others',
+      // never at once where its target is free.
+      const bool last = output == named.back();
+      staged.emplace_back();
+      output->stage(staged.back(), !(last && renamesBefore));
+      renamesBefore = renamesBefore || !staged.back().atTarget;
+    }
+  } catch (...) {
+    takeBackNames(staged, 0);
+    throw;
+  }
+  return staged;
+}
+
+void OutputFile::takeBackNames(const std::vector<Staged>& staged, std::size_t first) {
+  for (std::size_t k = first; k < staged.size(); ++k) {
+    const Staged& step = staged[k];
+    if (step.atTarget) {
+      ::unlink(step.output->path_.c_str());
+    } else if (step.output->kind_ == Kind::unnamed && !step.name.empty()) {
+      ::unlink(step.name.c_str());
+    }
+  }
+}
+
+void OutputFile::giveNames(std::vector<Staged>& staged, const char* hold) {
+  // Nothing but the renames between the first and the last: each step
+  // between them widens the moment in which an end by SIGKILL leaves the
+  // set half replaced. Renames within one directory: onto a name that
+  // exists, a rename needs no new space and does not fail on a full device.
+  for (std::size_t k = 0; k < staged.size(); ++k) {
+    if (staged[k].atTarget) continue;
+    if (k + 1 == staged.size() && k > 0) holdForTests(hold);
+    if (::rename(staged[k].name.c_str(), staged[k].output->path_.c_str()) != 0) {
+      const int error = errno;
+      takeBackNames(staged, k);
+      for (std::size_t done = 0; done < k; ++done) staged[done].output->settle();
+      staged[k].output->fail(error);
+    }
+  }
+  for (Staged& step : staged) step.output->settle();
+}
+
+void OutputFile::settle() {
+  ::close(fd_);
+  fd_ = -1;
+  detail::forgetUnfinished(temporary_);
+  temporary_.clear();
+}
+
 void commitAll(std::initializer_list<OutputFile*> list) {
   std::vector<OutputFile*> outputs;
   for (OutputFile* output : list) {
@@ -201,52 +277,35 @@ void commitAll(std::initializer_list<OutputFile*> list) {
   }
   // The files before standard output, so that what is still held for it is
   // not written when a file cannot be completed.
+  std::vector<OutputFile*> named;
   for (OutputFile* output : outputs) {
-    if (output->kind_ != OutputFile::Kind::direct) output->finish();
+    if (output->kind_ == OutputFile::Kind::direct) continue;
+    output->finish();
+    named.push_back(output);
   }
   for (OutputFile* output : outputs) {
     if (output->kind_ == OutputFile::Kind::direct) output->finish();
   }
+  if (named.empty()) return;
+  // The first listed (the table a script reads) takes its name last: while
+  // it is an earlier run's, the others may be this run's, but once it is
+  // this run's, so is every other.
+  std::rotate(named.begin(), named.begin() + 1, named.end());
+  std::vector<std::string> directories;
+  for (const OutputFile* output : named) {
+    const std::string directory = directoryOf(output->path_);
+    if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
+      directories.push_back(directory);
+    }
+  }
+  const char* hold = std::getenv("COAX_TEST_HOLD_NAMES");
+  // Another run giving names in these directories gives all of its own
+  // first; a signal while this run waits for it still ends this one.
+  const DirectoryLocks locks(directories);
   std::unique_lock<std::mutex> lock = detail::namingLock();
-  std::vector<OutputFile::Staged> staged;
-  // Takes back the names given; a named temporary stays for its output to
-  // remove.
-  const auto undoFrom = [&](std::size_t first) {
-    for (std::size_t k = first; k < staged.size(); ++k) {
-      if (staged[k].atTarget) {
-        ::unlink(staged[k].output->path_.c_str());
-      } else if (staged[k].output->kind_ == OutputFile::Kind::unnamed) {
-        ::unlink(staged[k].name.c_str());
-      }
-    }
-  };
-  try {
-    for (OutputFile* output : outputs) {
-      if (output->kind_ == OutputFile::Kind::direct) continue;
-      OutputFile::Staged next;
-      output->stage(next);
-      staged.push_back(std::move(next));
-    }
-  } catch (const OutputError&) {
-    undoFrom(0);
-    throw;
-  }
-  // Renames within one directory: onto a name that exists, a rename needs no
-  // new space and does not fail on a full device.
-  std::set<std::string> directories;
-  for (std::size_t k = 0; k < staged.size(); ++k) {
-    OutputFile& output = *staged[k].output;
-    if (!staged[k].atTarget && ::rename(staged[k].name.c_str(), output.path_.c_str()) != 0) {
-      const int error = errno;
-      undoFrom(k);
-      output.fail(error);
-    }
-    ::close(output.fd_);
-    output.fd_ = -1;
-    detail::forgetUnfinished(output.temporary_);
-    output.temporary_.clear();
-    directories.insert(directoryOf(output.path_));
-  }
+  detail::beginCommit();
+  std::vector<OutputFile::Staged> staged = OutputFile::stageAll(named);
+  OutputFile::giveNames(staged, hold);
   lock.unlock();
   for (const std::string& directory : directories) syncDirectory(directory);
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace coax::files {
 
@@ -48,7 +49,19 @@ class OutputFile {
   friend void commitAll(std::initializer_list<OutputFile*> outputs);
   void flush();
   void finish();
-  void stage(Staged& staged);
+  // A name to be renamed from, or the target's own where it is free and
+  // mayTakeTarget.
+  void stage(Staged& staged, bool mayTakeTarget);
+  // Each output a name to take the target's from, in order; all or none.
+  static std::vector<Staged> stageAll(const std::vector<OutputFile*>& named);
+  // The renames, back to back; on a failure the names not yet given are
+  // taken back and OutputError is thrown.
+  static void giveNames(std::vector<Staged>& staged, const char* hold);
+  // Takes back the names that staged[first...] gave; a named temporary
+  // stays for its output to remove.
+  static void takeBackNames(const std::vector<Staged>& staged, std::size_t first);
+  // Named: nothing is left for the destructor to close or remove.
+  void settle();
   [[noreturn]] void fail(int error) const;
 
   std::string path_;
@@ -58,11 +71,17 @@ class OutputFile {
   std::string held_;
 };
 
-// Writes out and syncs every output first, then gives each file its name.
-// When anything fails before the names are given, no existing file has
-// changed and OutputError is thrown; the outputs then leave nothing when
-// destroyed. A signal that endOnSignals() handles waits until the names are
-// given. Null entries are skipped.
+// Writes out and syncs every output first, then gives each file its name,
+// the renames back to back and the first output's last: while it is an
+// earlier run's the others may be this run's, never the other way round.
+// The names are given under DirectoryLocks on the outputs' directories, so
+// that two runs writing the same files give theirs one set after the other;
+// waiting for another run, the program still ends on a signal. From the
+// moment the locks are held, a signal that endOnSignals() handles no longer
+// ends the program (it ends as it would have). When anything fails before
+// the names are given, no existing file has changed and OutputError is
+// thrown; the outputs then leave nothing when destroyed. Null entries are
+// skipped.
 void commitAll(std::initializer_list<OutputFile*> outputs);
 
 // Whether both names exist and are one file (the same device and inode),

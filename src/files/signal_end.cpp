@@ -20,6 +20,7 @@ struct Shared {
   std::vector<std::string> unfinished;
   std::function<void()> beforeEnd;
   bool started = false;
+  bool committing = false;  // a set of outputs has begun to take its names
 };
 
 Shared& shared() {
@@ -31,9 +32,17 @@ Shared& shared() {
 // it may lock, write and remove files as any code does.
 [[noreturn]] void endOnFirstSignal(sigset_t signals) {
   int signal = 0;
-  while (sigwait(&signals, &signal) != 0) {
+  std::unique_lock<std::mutex> lock;
+  for (;;) {
+    while (sigwait(&signals, &signal) != 0) {
+    }
+    lock = detail::namingLock();
+    // Once the outputs take their names the run has done its work: ended by
+    // the signal now, it would tell a parent that it stopped short while
+    // its outputs stand replaced. It ends as it would have without it.
+    if (!shared().committing) break;
+    lock.unlock();
   }
-  std::unique_lock<std::mutex> lock = detail::namingLock();
   if (shared().beforeEnd) shared().beforeEnd();
   detail::removeUnfinished();
   // Ended by the signal itself, as its default action would have ended it,
@@ -57,6 +66,8 @@ bool ignored(int signal) {
 namespace detail {
 
 std::unique_lock<std::mutex> namingLock() { return std::unique_lock<std::mutex>(shared().naming); }
+
+void beginCommit() { shared().committing = true; }
 
 void keepUnfinished(const std::string& name) { shared().unfinished.push_back(name); }
 

@@ -9,10 +9,12 @@ namespace coax::files {
 
 // From here on those of the three signals that are not ignored (a program
 // started with SIGINT ignored, as a background job or under nohup, keeps
-// ignoring it) are taken by a thread of their own: it waits for a set of
-// outputs that is taking its names, runs `beforeEnd` (clearing a progress
-// line, say), removes the named temporaries of unfinished outputs and ends
-// the program by the same signal. Call it before any other thread starts:
+// ignoring it) are taken by a thread of their own: it runs `beforeEnd`
+// (clearing a progress line, say), removes the named temporaries of
+// unfinished outputs and ends the program by the same signal. Once a set of
+// outputs has begun to take its names (commitAll), a signal no longer ends
+// the program: it comes too late to stop the run, and the program ends as it
+// would have without it. Call it before any other thread starts:
 // the signals are blocked in the calling thread and in every thread it starts
 // later. A second call does nothing.
 void endOnSignals(std::function<void()> beforeEnd = {});

@@ -1,11 +1,15 @@
 #include "studytool/study_program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "files/output_file.h"
@@ -224,6 +228,18 @@ int runStudy(const Study& written, const StudyOptions& options) {
   return 0;
 }
 
+// A thread the system cannot make (no room for its stack in the address
+// space, or a limit on processes), said without asking for the memory that
+// may be what ran out.
+void saySystemFailure(const std::system_error& error, int threads) {
+  if (error.code() != std::errc::resource_unavailable_try_again) {
+    std::fprintf(stderr, "coaxstudy: %s\n", error.what());
+    return;
+  }
+  std::fprintf(stderr, "coaxstudy: cannot start a thread: %s%s\n", std::strerror(EAGAIN),
+               threads > 1 ? " (-j sets fewer)" : "");
+}
+
 }  // namespace
 
 int runStudyProgram(const std::vector<std::string>& arguments) {
@@ -244,6 +260,10 @@ int runStudyProgram(const std::vector<std::string>& arguments) {
     say(std::string("coaxstudy: cannot draw the plot: ") + error.what());
   } catch (const Refusal& refusal) {
     say(refusal.message);
+  } catch (const std::bad_alloc&) {
+    std::fputs("coaxstudy: not enough memory for the study\n", stderr);
+  } catch (const std::system_error& error) {
+    saySystemFailure(error, options.threads);
   }
   return failed;
 }

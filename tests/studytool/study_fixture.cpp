@@ -10,9 +10,8 @@
 namespace coax::testing {
 
 RunResult runStudy(const ScratchDirectory& directory, const std::string& studyText,
-                   std::vector<std::string> arguments) {
+                   std::vector<std::string> arguments, RunOptions options) {
   directory.writeFile("study.toml", studyText);
-  RunOptions options;
   options.executable = COAXSTUDY_EXECUTABLE;
   options.arguments = std::move(arguments);
   options.arguments.insert(options.arguments.begin(), "study.toml");

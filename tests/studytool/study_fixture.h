@@ -11,9 +11,10 @@
 namespace coax::testing {
 
 // The study file written into the directory, then coaxstudy run there
-// with the arguments (the study file's name first unless given).
+// with the arguments (the study file's name first unless given), standard
+// error captured, under the limits of `options`.
 RunResult runStudy(const ScratchDirectory& directory, const std::string& studyText,
-                   std::vector<std::string> arguments = {});
+                   std::vector<std::string> arguments = {}, RunOptions options = {});
 
 // A CSV table: the header's names and the rows' fields as written.
 struct CsvTable {

@@ -164,7 +164,9 @@ std::string fileBytes(const std::filesystem::path& path) {
 
 std::map<std::string, std::string> ScratchDirectory::files() const {
   std::map<std::string, std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+  // A directory a test made unreadable is passed over, not a failure.
+  const auto options = std::filesystem::directory_options::skip_permission_denied;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, options)) {
     if (!entry.is_regular_file()) continue;
     found[std::filesystem::relative(entry.path(), path_).string()] = fileBytes(entry.path());
   }
@@ -231,6 +233,7 @@ RunResult runProgram(const ScratchDirectory& directory, const RunOptions& option
     signal(SIGPIPE, SIG_DFL);
     if (options.openFileLimit) setLimit(RLIMIT_NOFILE, *options.openFileLimit);
     if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
+    if (options.addressSpaceLimit) setLimit(RLIMIT_AS, *options.addressSpaceLimit);
     if (options.unprivileged) dropRootRights();
     execProgram(argv);
   }

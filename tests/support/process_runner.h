@@ -23,7 +23,8 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // Regular files below the directory, by relative path, with their bytes.
+  // Regular files below the directory, by relative path, with their bytes
+  // (none from a directory the test cannot read).
   std::map<std::string, std::string> files() const;
   void writeFile(const std::string& relativePath, const std::string& bytes) const;
 
@@ -32,13 +33,14 @@ class ScratchDirectory {
 };
 
 struct RunOptions {
-  std::string input;                      // standard input bytes
-  std::optional<std::string> stdinPath;   // or standard input opened from this path
-  std::optional<std::string> stdoutPath;  // e.g. /dev/full instead of a pipe
-  bool closeStdout = false;               // standard output a pipe already closed
-  std::optional<rlim_t> openFileLimit;    // RLIMIT_NOFILE
-  std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, bytes
-  bool unprivileged = false;              // drop root rights before the run
+  std::string input;                        // standard input bytes
+  std::optional<std::string> stdinPath;     // or standard input opened from this path
+  std::optional<std::string> stdoutPath;    // e.g. /dev/full instead of a pipe
+  bool closeStdout = false;                 // standard output a pipe already closed
+  std::optional<rlim_t> openFileLimit;      // RLIMIT_NOFILE
+  std::optional<rlim_t> fileSizeLimit;      // RLIMIT_FSIZE, bytes
+  std::optional<rlim_t> addressSpaceLimit;  // RLIMIT_AS, bytes
+  bool unprivileged = false;                // drop root rights before the run
   std::chrono::milliseconds timeout{10000};
   std::string executable;              // empty: the coaxstress under test
   std::vector<std::string> arguments;  // command-line arguments

@@ -14,7 +14,8 @@ namespace coax::testing {
 using Clock = std::chrono::steady_clock;
 
 StartedProgram::StartedProgram(const ScratchDirectory& directory, const std::string& executable,
-                               const std::vector<std::string>& arguments, bool interruptIgnored) {
+                               const std::vector<std::string>& arguments, bool interruptIgnored,
+                               const std::vector<std::string>& environment) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
     throw std::runtime_error("no pseudo-terminal");
@@ -24,6 +25,12 @@ StartedProgram::StartedProgram(const ScratchDirectory& directory, const std::str
   std::vector<char*> argv;
   for (std::string& text : strings) argv.push_back(text.data());
   argv.push_back(nullptr);
+  // Made before fork, as the arguments are: the child allocates nothing.
+  std::vector<std::string> variables = environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& text : variables) envp.push_back(text.data());
+  envp.push_back(nullptr);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -41,7 +48,7 @@ StartedProgram::StartedProgram(const ScratchDirectory& directory, const std::str
     for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
     if (interruptIgnored) ::signal(SIGINT, SIG_IGN);
     close_range(3, ~0u, 0);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
 }

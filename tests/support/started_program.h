@@ -23,9 +23,11 @@ struct ProgramEnd {
 class StartedProgram {
  public:
   // SIGINT, SIGTERM and SIGHUP start at their default actions, or SIGINT
-  // ignored, as a background job of a shell starts.
+  // ignored, as a background job of a shell starts. The environment is the
+  // test's with `environment` ("NAME=value" each) added.
   StartedProgram(const ScratchDirectory& directory, const std::string& executable,
-                 const std::vector<std::string>& arguments, bool interruptIgnored = false);
+                 const std::vector<std::string>& arguments, bool interruptIgnored = false,
+                 const std::vector<std::string>& environment = {});
   // Kills the program if it still runs.
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
@@ -38,6 +40,7 @@ class StartedProgram {
   // Waits for the end; a program still running after `limit` is killed.
   ProgramEnd waitForEnd(std::chrono::milliseconds limit = std::chrono::seconds(20));
   bool running();
+  pid_t pid() const { return pid_; }
 
  private:
   void readTerminal(std::chrono::milliseconds limit);
