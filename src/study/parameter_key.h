@@ -43,6 +43,13 @@ inline constexpr std::string_view outerRadiusKey = "outer_radius_um";
 
 inline constexpr std::string_view closedEndsKey = "closed_ends";
 
+static_assert(keys_detail::apart(processedCylinderNumbers, constantKeys) &&
+                  keys_detail::apart(processedCylinderNumbers, orthotropicConstantKeys) &&
+                  keys_detail::apart(processedCylinderNumbers, std::array{outerRadiusKey}),
+              "a key of [[cylinder]] is in the tables once");
+static_assert(keys_detail::apart(processedLoads, std::array{closedEndsKey}),
+              "a key of [loads] is in the tables once");
+
 // Every key that [loads] and a [[cylinder]] table take, for the reader to
 // refuse the others and for its advice to name the table a key belongs in.
 const std::vector<std::string_view>& loadsTableKeys();

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -125,14 +127,43 @@ constexpr bool allComplete(const Rows& rows, bool dialogue) {
                      [dialogue](const auto& row) { return complete(row, dialogue); });
 }
 
+constexpr std::string_view keyOf(std::string_view key) { return key; }
+template <typename Row>
+constexpr std::string_view keyOf(const Row& row) {
+  return row.key;
+}
+
+// Whether no key of `a` is one of `b`'s, or, given one list, is in it twice.
+template <typename A, typename B>
+constexpr bool apart(const A& a, const B& b) {
+  for (std::size_t i = 0; i < std::size(a); ++i) {
+    for (std::size_t j = 0; j < std::size(b); ++j) {
+      const bool same = static_cast<const void*>(&a) == static_cast<const void*>(&b) && i == j;
+      if (!same && keyOf(a[i]) == keyOf(b[j])) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace keys_detail
 
 // A row cannot be half written: each has its key, its member, its meaning
 // and its step into the model, and --answers a phrase for every number the
 // dialogue does not ask for.
-static_assert(keys_detail::allComplete(dialogueLoads, true));
-static_assert(keys_detail::complete(boreNumber, false));
-static_assert(keys_detail::allComplete(processedLoads, false));
-static_assert(keys_detail::allComplete(processedCylinderNumbers, false));
+static_assert(keys_detail::allComplete(dialogueLoads, true),
+              "a row of dialogueLoads needs its key, member, meaning and store, and no phrase");
+static_assert(keys_detail::complete(boreNumber, false),
+              "boreNumber needs its key, member, phrase, meaning and store");
+static_assert(keys_detail::allComplete(processedLoads, false),
+              "a row of processedLoads needs its key, member, phrase, meaning and store");
+static_assert(keys_detail::allComplete(processedCylinderNumbers, false),
+              "a row of processedCylinderNumbers needs its key, member, phrase, meaning and store");
+// Nor can a key name two numbers of one table of a study file.
+static_assert(keys_detail::apart(dialogueLoads, dialogueLoads) &&
+                  keys_detail::apart(processedLoads, processedLoads) &&
+                  keys_detail::apart(dialogueLoads, processedLoads),
+              "a key of [loads] is in the tables once");
+static_assert(keys_detail::apart(processedCylinderNumbers, processedCylinderNumbers),
+              "a key of [[cylinder]] is in the tables once");
 
 }  // namespace coax::study
