@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "analysis/analysis_steps.h"
 #include "analysis/checked_real.h"
 #include "analysis/equation_assembly.h"
 #include "analysis/fault_flags.h"
 #include "analysis/layer_constants.h"
+#include "analysis/layered_analysis.h"
 #include "analysis/linear_solver.h"
-#include "analysis/orthotropic_analysis.h"
-#include "analysis/processed_analysis.h"
-#include "analysis/processed_quantities.h"
+#include "analysis/orthotropic_cylinder.h"
 #include "analysis/stress_evaluation.h"
 
 namespace coax {
@@ -28,8 +28,8 @@ bool goOn() {
 }
 
 template <typename Number>
-bool runSteps(CylinderSystem& system, bool withStresses, OrthotropicKept* kept = nullptr) {
-  if (system.processing.active) return analyseProcessed<Number>(system, withStresses, kept);
+bool runSteps(CylinderSystem& system, bool withStresses, LayeredKept* kept = nullptr) {
+  if (system.processing.active) return analyseLayered<Number>(system, withStresses, kept);
   clearEquations(system);
   computeLayerConstants<Number>(system);
   if (!goOn<Number>()) return false;
@@ -45,7 +45,7 @@ bool runSteps(CylinderSystem& system, bool withStresses, OrthotropicKept* kept =
 // infinity, and infinity minus infinity is invalid). One kind raised is
 // therefore the first fault; with more than one, the analysis runs again in
 // checked arithmetic, which sees each operation's faults as it happens.
-AnalysisOutcome analyseMasked(CylinderSystem& system, bool withStresses, OrthotropicKept* kept) {
+AnalysisOutcome analyseMasked(CylinderSystem& system, bool withStresses, LayeredKept* kept) {
   bool solved = false;
   auto steps = [&system, &solved, withStresses, kept] {
     solved = runSteps<Real>(system, withStresses, kept);
@@ -60,26 +60,6 @@ AnalysisOutcome analyseMasked(CylinderSystem& system, bool withStresses, Orthotr
   // stands for the several the flags showed.
   return AnalysisOutcome{first.value_or(Outcome::invalidOperation)};
 }
-
-}  // namespace
-
-AnalysisOutcome analyse(CylinderSystem& system) { return analyseMasked(system, true, nullptr); }
-
-AnalysisOutcome solveDisplacements(CylinderSystem& system) {
-  return analyseMasked(system, false, nullptr);
-}
-
-AnalysisOutcome analyse(CylinderSystem& system, OrthotropicKept* kept) {
-  return analyseMasked(system, true, kept);
-}
-
-AnalysisOutcome solveDisplacements(CylinderSystem& system, OrthotropicKept* kept) {
-  return analyseMasked(system, false, kept);
-}
-
-bool solveAndEvaluate(CylinderSystem& system) { return runSteps<Real>(system, true); }
-
-namespace {
 
 void evaluateForSummary(CylinderSystem& system, SampledEnds* ends) {
   if (ends) {
@@ -114,6 +94,22 @@ std::optional<bool> besideSteps(CylinderSystem& system, std::span<const LoadCase
 
 }  // namespace
 
+AnalysisOutcome analyse(CylinderSystem& system) { return analyseMasked(system, true, nullptr); }
+
+bool solveAndEvaluate(CylinderSystem& system) { return runSteps<Real>(system, true); }
+
+AnalysisOutcome solveDisplacements(CylinderSystem& system) {
+  return analyseMasked(system, false, nullptr);
+}
+
+AnalysisOutcome analyse(CylinderSystem& system, LayeredKept* kept) {
+  return analyseMasked(system, true, kept);
+}
+
+AnalysisOutcome solveDisplacements(CylinderSystem& system, LayeredKept* kept) {
+  return analyseMasked(system, false, kept);
+}
+
 std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCase> loads,
                                   ExtraColumns& extra, SampledEnds* ends) {
   return besideSteps(system, loads, extra, ends, nullptr);
@@ -135,31 +131,14 @@ std::optional<bool> analyseBeside(CylinderSystem& system, std::span<const LoadCa
 bool sharesUnitMatrix(const CylinderSystem& system) {
   const bool bore = system.outerRadius[0] != 0;
   return system.processing.active && system.processing.ends == EndCondition::forceBalance &&
-         (bore || system.cylinderCount >= 2) && !anyOrthotropic(system);
+         (bore || system.cylinderCount >= 2 || anyOrthotropic(system));
 }
 
 std::optional<bool> analyseProcessedBeside(CylinderSystem& system, std::span<const LoadCase> loads,
-                                           CylinderSystem& scratch, ExtraColumns& extra) {
-  const bool bore = system.outerRadius[0] != 0;
-  const auto n = static_cast<std::size_t>(system.cylinderCount);
+                                           CylinderSystem& scratch, ExtraColumns& extra,
+                                           OrthotropicKept* kept) {
   bool solved = false;
-  auto steps = [&] {
-    assembleProcessed(system);
-    extra.count = static_cast<int>(loads.size());
-    for (int c = 0; c < extra.count; ++c) {
-      const LoadCase& load = loads[static_cast<std::size_t>(c)];
-      if (!bore) {
-        assembleRightHandSide<Real>(system, load, extra, c);
-        continue;
-      }
-      // The unit case's layer constants are the load case's: the same
-      // layers give the same constants.
-      setUnitLoadCase(scratch, load);
-      std::copy_n(system.layerConstants.begin(), n + 1, scratch.layerConstants.begin());
-      assembleProcessedRightHandSide(scratch, extra, c);
-    }
-    solved = solveAssembledProcessed(system, extra);
-  };
+  auto steps = [&] { solved = analyseLayeredBeside(system, loads, scratch, extra, kept); };
   if (runMasked(steps).any()) return std::nullopt;
   return solved;
 }

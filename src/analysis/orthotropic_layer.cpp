@@ -1,10 +1,14 @@
 #include "analysis/orthotropic_layer.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "analysis/checked_real.h"
+#include "analysis/kept_if_clean.h"
 
 namespace coax {
 namespace {
@@ -84,6 +88,21 @@ OrthotropicStiffness orthotropicStiffness(const OrthotropicMaterial& m) {
       valueOf(er * (1.0L - g23) * o),         valueOf(er * (nu21 + m23) * o),
       valueOf(er * (nu31 + nu21 * nu32) * o), valueOf(et * (1.0L - g13) * o),
       valueOf(et * (nu32 + nu12 * nu31) * o), valueOf(ez * (1.0L - nu12 * nu21) * o)};
+}
+
+// C_tt - C_rr = o ((E_t - E_r) + E_r E_t / E_z (nu32 - nu31) (nu32 + nu31))
+// and C_rz - C_tz = o ((E_r - E_t) nu31 + E_t (1 - nu12) (nu31 - nu32)),
+// whose differences of constants are exact where the constants are close.
+std::optional<AxisTerms> axisTermsOf(const OrthotropicMaterial& m,
+                                     const OrthotropicFreeStrain& free) {
+  return workedOutApart([&] {
+    const PoissonRatios p = ratiosOf<Real>(m);
+    const Real er = m.radialModulus, et = m.hoopModulus, ez = m.axialModulus;
+    const Real o = 1.0L / determinantOf<Real>(p);
+    const Real across = (p.nu32 - p.nu31) * (p.nu32 + p.nu31);
+    return AxisTerms{((et - er) + ((er * et) / ez) * across) * o,
+                     ((er - et) * p.nu31 + (et * (1.0L - p.nu12)) * (p.nu31 - p.nu32)) * o, free};
+  });
 }
 
 ComplianceMinors complianceMinors(const OrthotropicMaterial& m) {
@@ -428,12 +447,38 @@ LinearTerms axialForceWithFreeTerms(const OrthotropicLayer& layer, Real r1, Real
   return terms;
 }
 
+namespace {
+
+// G / (lambda - 1), the strains at the axis of a core with lambda > 1, from
+// the constants' differences: G / (lambda - 1) = g / (C_tt - C_rr) with
+//   g = (C_rz - C_tz) (ez - e_z) + (C_tt - C_rr) e_t - (C_rr - C_rt) (e_r - e_t),
+// e the free strains, ez the axial strain. Formed from the stiffnesses'
+// own differences, near radial = hoop both g and lambda - 1 are nothing but
+// rounding, and so is their quotient (hundreds of MPa at lambda - 1 of one
+// unit in the last place). Worked out apart; nothing where it faulted.
+std::optional<Real> axisStrain(const OrthotropicLayer& layer, const AxisTerms& axis,
+                               Real axialStrain) {
+  const OrthotropicStiffness& c = layer.c;
+  if (!std::isfinite(axis.ttLessRr) || !std::isfinite(axis.rzLessTz) || axis.ttLessRr == 0) {
+    return std::nullopt;
+  }
+  const OrthotropicFreeStrain& e = axis.free;
+  return workedOutApart([&] {
+    return (axis.rzLessTz * (axialStrain - e.axial) - (c.crr - c.crt) * (e.radial - e.hoop)) /
+               axis.ttLessRr +
+           e.hoop;
+  });
+}
+
+}  // namespace
+
 // With b = 0 both strains are s x^(lambda-1) (lambda s x^(lambda-1) for the
 // radial one) plus G / (lambda - 1), s = a - G / (lambda - 1): the power
 // vanishes at the axis for lambda > 1 and is unbounded for lambda < 1. At
 // lambda = 1 they are a - G ln x (and - G), unbounded unless G = 0.
 template <typename Number>
-LayerStresses centreStresses(const OrthotropicLayer& layer, Real aValue, Real strainValue) {
+LayerStresses centreStresses(const OrthotropicLayer& layer, Real aValue, Real strainValue,
+                             const std::optional<AxisTerms>& axis) {
   const OrthotropicStiffness& c = layer.c;
   const Number a = aValue, strain = strainValue;
   const Number lambda = layer.lambda, d = layer.lambdaLessOne;
@@ -445,6 +490,9 @@ LayerStresses centreStresses(const OrthotropicLayer& layer, Real aValue, Real st
     singular = g;  // times -ln x, which tends to infinity
   } else {
     finite = g / d;
+    if (axis) {
+      if (const auto stable = axisStrain(layer, *axis, strainValue)) finite = *stable;
+    }
     if (valueOf(d) < 0.0L) singular = a - finite;
   }
   const Number radialWeight = valueOf(d) == 0.0L ? Number(1.0L) : lambda;
@@ -471,7 +519,9 @@ template LayerBasis basisAt<Real>(const OrthotropicLayer&, Real);
 template LayerBasis basisAt<CheckedReal>(const OrthotropicLayer&, Real);
 template LinearTerms axialForceTerms<Real>(const OrthotropicLayer&, Real, Real);
 template LinearTerms axialForceTerms<CheckedReal>(const OrthotropicLayer&, Real, Real);
-template LayerStresses centreStresses<Real>(const OrthotropicLayer&, Real, Real);
-template LayerStresses centreStresses<CheckedReal>(const OrthotropicLayer&, Real, Real);
+template LayerStresses centreStresses<Real>(const OrthotropicLayer&, Real, Real,
+                                            const std::optional<AxisTerms>&);
+template LayerStresses centreStresses<CheckedReal>(const OrthotropicLayer&, Real, Real,
+                                                   const std::optional<AxisTerms>&);
 
 }  // namespace coax

@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
+#include "analysis/layer.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -80,16 +82,6 @@ OrthotropicLayer orthotropicLayer(const OrthotropicStiffness& stiffness,
 // orthotropicLayer(s, f, rho) bit for bit, each operation as it makes it.
 OrthotropicLayer layerWithoutFreeStrain(const OrthotropicStiffness& stiffness, Real reference);
 OrthotropicLayer withFreeStrain(OrthotropicLayer layer, const OrthotropicFreeStrain& freeStrain);
-
-// A quantity of the layer at one radius as a linear form in its unknowns:
-// a x a + b x b + strain x (axial strain) + constant.
-struct LinearTerms {
-  Real a = 0, b = 0, strain = 0, constant = 0;
-
-  Real at(Real aValue, Real bValue, Real axialStrain) const {
-    return a * aValue + b * bValue + strain * axialStrain + constant;
-  }
-};
 
 struct LayerBasis {
   LinearTerms displacement;                           // m
@@ -220,7 +212,20 @@ inline void stressesFromShape(const Stiffness& c, const Value& freeRadial, const
 // axial strain: finite for lambda > 1 (the strains there equal, radial and
 // hoop), an infinity of the sign of the singular term for lambda < 1 (and
 // for lambda = 1 with a logarithmic term), finite where that term vanishes.
+// What the axis of a core with lambda > 1 takes of its constants and free
+// strains: C_tt - C_rr and C_rz - C_tz from the constants' own differences,
+// where the stiffnesses' differences keep only their rounding near
+// radial = hoop (a nearly isotropic core); worked out apart, nothing where
+// that faulted.
+struct AxisTerms {
+  Real ttLessRr = 0, rzLessTz = 0;
+  OrthotropicFreeStrain free;
+};
+std::optional<AxisTerms> axisTermsOf(const OrthotropicMaterial& material,
+                                     const OrthotropicFreeStrain& free);
+
 template <typename Number = Real>
-LayerStresses centreStresses(const OrthotropicLayer& layer, Real a, Real axialStrain);
+LayerStresses centreStresses(const OrthotropicLayer& layer, Real a, Real axialStrain,
+                             const std::optional<AxisTerms>& axis = std::nullopt);
 
 }  // namespace coax

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-#include "analysis/orthotropic_analysis.h"
+#include "analysis/layer_kinds.h"
+#include "analysis/orthotropic_cylinder.h"
 
 namespace coax {
 namespace {
@@ -11,27 +12,21 @@ std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
-Real boreDisplacement(const CylinderSystem& solved) {
-  const Real bore = solved.outerRadius[0];
-  if (solved.processing.orthotropic[1].active) return radialDisplacement(solved, 1, bore);
-  return solved.solution.a[1] * bore + solved.solution.b[1] / bore;
+Real outerDisplacement(const CylinderSystem& system, const DisplacementSolution& solution) {
+  const int n = system.cylinderCount;
+  return layerDisplacement(system, solution, n, system.outerRadius[slot(n)]);
 }
 
-// The axial stresses (the same at every point of a cylinder) weighted by the
-// cylinders' cross-sections.
+Real boreDisplacement(const CylinderSystem& solved) {
+  return layerDisplacement(solved, solved.solution, 1, solved.outerRadius[0]);
+}
+
+// The cylinders' axial forces over the cross-section.
 Real meanAxialStress(const CylinderSystem& solved, OrthotropicKept* kept) {
   const auto& r = solved.outerRadius;
   const int n = solved.cylinderCount;
   Real force = 0;
-  for (int k = 1; k <= n; ++k) {
-    // An orthotropic cylinder's axial stress changes with the radius.
-    if (solved.processing.orthotropic[slot(k)].active) {
-      force = orthotropicAxialForce(solved, k, kept) + force;
-      continue;
-    }
-    const Real area = r[slot(k)] * r[slot(k)] - r[slot(k - 1)] * r[slot(k - 1)];
-    force = solved.stresses.sigmaz[slot(k)][0] * area + force;
-  }
+  for (int k = 1; k <= n; ++k) force = layerAxialForce(solved, k, kept) + force;
   return force / (r[slot(n)] * r[slot(n)] - r[0] * r[0]);
 }
 

@@ -2,12 +2,16 @@
 // unit load cases of the effective properties when there is a bore.
 #pragma once
 
-#include "analysis/orthotropic_analysis.h"
+#include "analysis/orthotropic_cylinder.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
 
-// u(r) = a r + b / r of cylinder 1 at the bore, in metres.
+// u at the outer surface, in metres, of the system's solution or of another
+// one of the same cylinders.
+Real outerDisplacement(const CylinderSystem& system, const DisplacementSolution& solution);
+
+// u of cylinder 1 at the bore, in metres.
 Real boreDisplacement(const CylinderSystem& solved);
 
 // The axial force over the cross-section (the bore excluded), in Pa; an

@@ -7,10 +7,6 @@
 namespace coax {
 namespace {
 
-// Stands in for the exact zero radius at the centre of the core, where
-// b[1] = 0, so that 0 / 0 is never formed; it changes no stress.
-constexpr Real centreRadius = 1e-7L;
-
 template <typename Number>
 Number sampleRadiusIn(const CylinderSystem& system, int cylinder, int point) {
   const Number inner = system.outerRadius[static_cast<std::size_t>(cylinder - 1)];

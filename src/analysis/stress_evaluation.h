@@ -7,6 +7,10 @@
 
 namespace coax {
 
+// Stands in for the exact zero radius at the centre of a solid core, where
+// b = 0, so that 0 / 0 is never formed in b / r^2; it changes no stress.
+inline constexpr Real centreRadius = 1e-7L;
+
 // Point `point` (0..pointCount) of cylinder `cylinder`, in metres: the
 // points divide the cylinder's wall evenly, from its inner radius (0 for the
 // core) to its outer one. The stresses and the result files use these.

@@ -98,7 +98,7 @@ std::optional<Real> parseRealNumber(std::string_view text) {
     if (!written || *written < -exponentLimit || *written > exponentLimit) return std::nullopt;
     exponent = *written;
   }
-  if (digits.empty()) digits = "0";
+  if (digits.empty()) digits.push_back('0');
 
   // digits x 10^(exponent - fractionDigits), converted by the C library,
   // whose conversion is correctly rounded; the sign is applied last.

@@ -12,7 +12,10 @@ constexpr int mostPlainExponent = 20;
 
 std::string withExponent(const std::string& digits, int exponent) {
   std::string text(1, digits[0]);
-  if (digits.size() > 1) text += "." + digits.substr(1);
+  if (digits.size() > 1) {
+    text.push_back('.');
+    text.append(digits, 1);
+  }
   return text + "e" + std::to_string(exponent);
 }
 
@@ -49,7 +52,10 @@ std::string renderCsv(const resultfile::ResultSet& results) {
   for (const resultfile::SamplePoint& point : results.points) {
     text += std::to_string(point.cylinder) + "," + std::to_string(point.point) + "," +
             plainDecimal(point.radius);
-    for (const resultfile::Field& stress : point.stress) text += "," + plainDecimal(stress);
+    for (const resultfile::Field& stress : point.stress) {
+      text.push_back(',');
+      text += plainDecimal(stress);
+    }
     text.push_back('\n');
   }
   return text;

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 #include "analysis/stress_evaluation.h"
 #include "python/attribute_slot.h"
 #include "python/core_module.h"

@@ -26,7 +26,8 @@ constexpr std::uintmax_t iterationLimit = 400;
 // The input's own shortest text reads back as the very value tried.
 WrittenNumber written(Real input) { return WrittenNumber{shortestText(input), input}; }
 
-// The quantity less its target for one input of the sought key.
+// The quantity, and the quantity less its target, for one input of the
+// sought key.
 class Mismatch {
  public:
   explicit Mismatch(const Study& study) : study_(study), seek_(*study.seek) {
@@ -37,7 +38,9 @@ class Mismatch {
 
   Problem problemAt(Real input) const { return withValue(study_.base, seek_.key, written(input)); }
 
-  Real operator()(Real input) const {
+  Real operator()(Real input) const { return quantityAt(input) - seek_.target.value; }
+
+  Real quantityAt(Real input) const {
     const Problem problem = problemAt(input);
     // The check saw the ends; between them nine constants may still give
     // an imaginary exponent, which has no solution to seek in.
@@ -56,7 +59,7 @@ class Mismatch {
                          shortestText(input) + " (the analysis is " +
                          std::string(outcomeName(solved.outcome)) + ")");
     }
-    return solved.quantities[index_] - seek_.target.value;
+    return solved.quantities[index_];
   }
 
  private:
@@ -74,15 +77,19 @@ WrittenNumber seekInput(const Study& study) {
   const Mismatch mismatch(study);
   const Real low = seek.low.value;
   const Real high = seek.high.value;
-  const Real atLow = mismatch(low);
-  const Real atHigh = mismatch(high);
+  // The quantities themselves are quoted: the mismatch plus the target
+  // again loses them to rounding where the target is far greater.
+  const Real quantityAtLow = mismatch.quantityAt(low);
+  const Real quantityAtHigh = mismatch.quantityAt(high);
+  const Real atLow = quantityAtLow - seek.target.value;
+  const Real atHigh = quantityAtHigh - seek.target.value;
   if (atLow == 0) return seek.low;
   if (atHigh == 0) return seek.high;
   if ((atLow < 0) == (atHigh < 0)) {
     refuse(study, seek.quantity + " does not cross " + seek.target.text + " between " + seek.key +
                       " = " + seek.low.text + " and " + seek.high.text + " (it is " +
-                      shortestText(atLow + seek.target.value) + " and " +
-                      shortestText(atHigh + seek.target.value) + " there)");
+                      shortestText(quantityAtLow) + " and " + shortestText(quantityAtHigh) +
+                      " there)");
   }
   std::uintmax_t iterations = iterationLimit;
   const auto bracket = boost::math::tools::toms748_solve(mismatch, low, high, atLow, atHigh,

@@ -1,6 +1,6 @@
 #include "study/problem_solver.h"
 
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 #include "study/system_builder.h"
 
 namespace coax::study {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
 #include "analysis/processing.h"
+#include "analysis/quantity_table.h"
 #include "model/cylinder_system.h"
 #include "study/problem.h"
 #include "study/real_text.h"

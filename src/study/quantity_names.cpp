@@ -1,6 +1,6 @@
 #include "study/quantity_names.h"
 
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 #include "study/study_file.h"
 
 namespace coax::study {

@@ -7,12 +7,12 @@
 #include <cfenv>
 #include <csignal>
 #include <memory>
-#include <random>
 
 #include "analysis/analysis.h"
 #include "analysis/fault_flags.h"
 #include "analysis_fixture.h"
 #include "app/arithmetic_guard.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -79,23 +79,20 @@ TEST(AnalysisOutcome, TheFirstOfTwoFaultsWins) {
 // processed: most raise several kinds of fault, and each must end as the
 // trap ends it.
 TEST(AnalysisOutcome, IsTheTrapsOutcomeOnRandomFaultingSystems) {
-  std::mt19937_64 random(20261224);
-  auto pick = [&random](std::initializer_list<Real> values) {
-    return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
-  };
+  testing::RandomDraws draw(20261224);
   auto sometimes = [&](Real usual) {
-    if (std::uniform_int_distribution<int>(0, 9)(random) != 0) return usual;
-    return pick({0, -1, 0.5L, 1, 1e4000L, 1e-4000L, 1e300L});
+    if (draw.whole(0, 9) != 0) return usual;
+    return draw.pick({0, -1, 0.5L, 1, 1e4000L, 1e-4000L, 1e300L});
   };
   int severalKinds = 0;
   int outcomes[5] = {};
   for (int trial = 0; trial < 20000; ++trial) {
     auto system = std::make_unique<CylinderSystem>();
-    system->cylinderCount = static_cast<Integer>(std::uniform_int_distribution<int>(2, 10)(random));
-    system->pointCount = static_cast<Integer>(pick({1, 2, 10, 30}));
+    system->cylinderCount = static_cast<Integer>(draw.whole(2, 10));
+    system->pointCount = static_cast<Integer>(draw.pick({1, 2, 10, 30}));
     Real radius = 0;
     for (int c = 1; c <= system->cylinderCount; ++c) {
-      radius += pick({1, 5, 20, 1e-4000L, 1e4000L});
+      radius += draw.pick({1, 5, 20, 1e-4000L, 1e4000L});
       system->outerRadius[c] = radius * 1e-6L;
       LayerMaterial& m = system->layers[c];
       m.axialModulus = sometimes(400) * 1e9L;
@@ -105,21 +102,21 @@ TEST(AnalysisOutcome, IsTheTrapsOutcomeOnRandomFaultingSystems) {
       m.axialExpansivity = sometimes(4.34L) * 1e-6L;
       m.transverseExpansivity = sometimes(4.34L) * 1e-6L;
     }
-    system->loadCase = {pick({-1000, 0, 1e4930L}), pick({0, 100, 1e4931L}) * 1e6L,
-                        pick({0, -5}) * 1e6L};
+    system->loadCase = {draw.pick({-1000, 0, 1e4930L}), draw.pick({0, 100, 1e4931L}) * 1e6L,
+                        draw.pick({0, -5}) * 1e6L};
     // A third are processed: free strains of their own, a bore, other ends.
-    if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+    if (draw.whole(0, 2) == 0) {
       ProcessedCase& processed = system->processing;
       processed.active = true;
       for (int c = 1; c <= system->cylinderCount; ++c) {
         processed.freeStrain[c] = {sometimes(-4e-3L), sometimes(1e-3L)};
       }
-      system->outerRadius[0] = system->outerRadius[1] * pick({0, 0.5L});
-      processed.internalPressure = pick({0, 10, 1e4931L}) * 1e6L;
+      system->outerRadius[0] = system->outerRadius[1] * draw.pick({0, 0.5L});
+      processed.internalPressure = draw.pick({0, 10, 1e4931L}) * 1e6L;
       processed.ends =
-          pick({0, 1}) == 0 ? EndCondition::forceBalance : EndCondition::prescribedStrain;
-      processed.prescribedAxialStrain = pick({0, 1e-3L});
-      processed.closedEnds = pick({0, 1}) != 0;
+          draw.pick({0, 1}) == 0 ? EndCondition::forceBalance : EndCondition::prescribedStrain;
+      processed.prescribedAxialStrain = draw.pick({0, 1e-3L});
+      processed.closedEnds = draw.pick({0, 1}) != 0;
     }
     const RaisedFaults raised = maskedFaults(*system);
     if (raised.any() && !raised.onlyKind()) ++severalKinds;

@@ -1,8 +1,6 @@
 // The derived quantities against what the model must give: the stress tables
 // themselves at the interfaces, and the properties of one material when the
 // whole assemblage is made of it.
-#include "analysis/derived_quantities.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/quantity_table.h"
 #include "analysis/stress_evaluation.h"
 #include "model/material_store.h"
 #include "model/stored_problem.h"

@@ -9,11 +9,11 @@
 
 #include <array>
 #include <cmath>
-#include <random>
 
 #include "analysis/checked_real.h"
 #include "analysis/fault_flags.h"
 #include "analysis_fixture.h"
+#include "support/random_problem.h"
 #include "textio/console.h"
 
 namespace coax {
@@ -117,19 +117,16 @@ TEST(LayerConstants, OnlyTheCylindersInUseAreWritten) {
 // Transversely isotropic materials over the range engineers use, with
 // positive definite compliance.
 std::vector<LayerMaterial> randomMaterials() {
-  std::mt19937_64 random(20240611);
-  std::uniform_real_distribution<long double> modulus(1e9L, 900e9L);
-  std::uniform_real_distribution<long double> poisson(0.0L, 0.45L);
-  std::uniform_real_distribution<long double> expansivity(-5e-6L, 60e-6L);
+  testing::RandomDraws draw(20240611);
   std::vector<LayerMaterial> materials;
   while (materials.size() < 200) {
     LayerMaterial m;
-    m.axialModulus = modulus(random);
-    m.transverseModulus = modulus(random);
-    m.poisson12 = poisson(random);
-    m.poisson13 = poisson(random);
-    m.axialExpansivity = expansivity(random);
-    m.transverseExpansivity = expansivity(random);
+    m.axialModulus = draw.uniform(1e9L, 900e9L);
+    m.transverseModulus = draw.uniform(1e9L, 900e9L);
+    m.poisson12 = draw.uniform(0, 0.45L);
+    m.poisson13 = draw.uniform(0, 0.45L);
+    m.axialExpansivity = draw.uniform(-5e-6L, 60e-6L);
+    m.transverseExpansivity = draw.uniform(-5e-6L, 60e-6L);
     const Real coupling = m.poisson13 * m.poisson13 * m.transverseModulus / m.axialModulus;
     if (1 - m.poisson12 - 2 * coupling > 0.05L) materials.push_back(m);
   }

@@ -2,8 +2,6 @@
 // orthotropic and six-constant cylinders against the 50-digit solution, the
 // nine constants of a six-constant material against that material, a table
 // of nine constants, unequal radial and hoop misfits and the refusals.
-#include "analysis/orthotropic_analysis.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,18 +9,19 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/checked_real.h"
-#include "analysis/derived_quantities.h"
+#include "analysis/layered_analysis.h"
 #include "analysis/processed_quantities.h"
 #include "analysis/processing.h"
+#include "analysis/quantity_table.h"
 #include "analysis/stress_evaluation.h"
 #include "analysis_fixture.h"
 #include "orthotropic_reference.h"
 #include "processed_fixture.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -51,7 +50,7 @@ struct Problem {
 };
 
 std::unique_ptr<CylinderSystem> analysed(const Problem& p, int points = 6,
-                                         OrthotropicKept* kept = nullptr) {
+                                         LayeredKept* kept = nullptr) {
   auto system = testing::makeSystem({}, {}, points);
   system->cylinderCount = static_cast<Integer>(p.layers.size());
   system->loadCase.appliedAxialStress = p.axialStress;
@@ -100,23 +99,11 @@ ReferenceProblem referenceOf(const Problem& p) {
   return r;
 }
 
-class Random {
+class Random : public testing::RandomDraws {
  public:
-  explicit Random(unsigned seed) : engine_(seed) {}
-  Real uniform(Real low, Real high) {
-    return std::uniform_real_distribution<Real>(low, high)(engine_);
-  }
-  bool coin() { return uniform(0, 1) < 0.5L; }
+  explicit Random(unsigned seed) : testing::RandomDraws(seed) {}
 
-  OrthotropicMaterial nine() {
-    for (;;) {
-      const OrthotropicMaterial m{
-          uniform(10, 400) * gpa,  uniform(10, 400) * gpa,  uniform(10, 400) * gpa,
-          uniform(0.05L, 0.45L),   uniform(0.05L, 0.4L),    uniform(0.05L, 0.4L),
-          uniform(-2, 20) * 1e-6L, uniform(-2, 20) * 1e-6L, uniform(-2, 20) * 1e-6L};
-      if (admissibilityOf(m, orthotropicStiffness(m)) == Admissibility::admissible) return m;
-    }
-  }
+  OrthotropicMaterial nine() { return testing::randomOrthotropicMaterial(*this); }
   LayerMaterial six() {
     LayerMaterial m;
     m.axialModulus = uniform(50, 400) * gpa;
@@ -132,37 +119,22 @@ class Random {
   // of them with unequal radial and hoop misfits.
   Problem problem(bool unequalMisfits = true) {
     Problem p;
-    const int n = static_cast<int>(uniform(1, 4.999L));
-    Real r = uniform(2, 20) * 1e-6L;
-    if (coin()) p.bore = r * uniform(0.05L, 0.9L);
-    const Real change = uniform(-1200, 300);
-    for (int k = 0; k < n; ++k) {
+    const testing::RandomStack stack = testing::randomStack(*this, [&](Real r, Real change) {
       Layer layer{r, six(), std::nullopt,          change + uniform(-100, 100),
                   0, 0,     uniform(-1e-3L, 1e-3L)};
       if (coin()) layer.nine = nine();
       layer.misfitRadial = layer.misfitHoop = uniform(-2e-3L, 2e-3L);
       if (unequalMisfits && coin()) layer.misfitHoop = uniform(-2e-3L, 2e-3L);
       p.layers.push_back(layer);
-      r *= uniform(1.1L, 4);
-    }
-    if (p.bore != 0) p.pressure = uniform(-100, 500) * 1e6L;
-    p.outerStress = uniform(-300, 300) * 1e6L;
-    switch (static_cast<int>(uniform(0, 2.999L))) {
-      case 0:
-        p.axialStress = uniform(-500, 500) * 1e6L;
-        break;
-      case 1:
-        p.axialStrain = uniform(-3e-3L, 3e-3L);
-        break;
-      default:
-        p.closedEnds = p.bore != 0;
-        break;
-    }
+    });
+    p.bore = stack.bore;
+    p.pressure = stack.pressure;
+    p.outerStress = stack.outerStress;
+    p.axialStress = stack.axialStress;
+    p.axialStrain = stack.axialStrain;
+    p.closedEnds = stack.closedEnds;
     return p;
   }
-
- private:
-  std::mt19937_64 engine_;
 };
 
 Real largestStress(const CylinderSystem& s) {
@@ -241,7 +213,7 @@ bool sameBits(Real x, Real y) { return std::memcmp(&x, &y, 10) == 0; }
 // its outcome (complete without a fault) and its model.
 std::pair<Outcome, std::unique_ptr<CylinderSystem>> checkedAnalysis(const CylinderSystem& inputs) {
   auto system = std::make_unique<CylinderSystem>(inputs);
-  auto steps = [&] { analyseOrthotropic<CheckedReal>(*system, true); };
+  auto steps = [&] { analyseLayered<CheckedReal>(*system, true); };
   return {firstFaultIn(steps).value_or(Outcome::complete), std::move(system)};
 }
 
@@ -262,7 +234,7 @@ TEST(OrthotropicAnalysis, KeptPointShapesGiveEveryValueOfPointsWorkedOutAfresh) 
   // The study's per-thread workspace holds the kept record in its unit load
   // cases; so does this test, for its analyses and its summaries.
   const auto cases = std::make_unique<UnitLoadCases>();
-  OrthotropicKept* const kept = &cases->orthotropic;
+  LayeredKept* const kept = &cases->layered;
   for (int trial = 0; trial < 60; ++trial) {
     Problem problem = random.problem();
     for (Layer& layer : problem.layers) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "analysis_fixture.h"
 #include "orthotropic_reference.h"
 #include "orthotropic_stack.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -79,59 +79,30 @@ Comparison compare(const ReferenceProblem& problem, const OrthotropicStack& stac
   return c;
 }
 
-class RandomProblems {
+class RandomProblems : public testing::RandomDraws {
  public:
-  explicit RandomProblems(unsigned seed) : engine_(seed) {}
-
-  Real uniform(Real low, Real high) {
-    return std::uniform_real_distribution<Real>(low, high)(engine_);
-  }
-  bool coin() { return uniform(0, 1) < 0.5L; }
-
-  OrthotropicMaterial material() {
-    for (;;) {
-      const OrthotropicMaterial m =
-          orthotropic(uniform(10, 400), uniform(10, 400), uniform(10, 400), uniform(0.05L, 0.45L),
-                      uniform(0.05L, 0.4L), uniform(0.05L, 0.4L), uniform(-2, 20), uniform(-2, 20),
-                      uniform(-2, 20));
-      if (admissibilityOf(m, orthotropicStiffness(m)) == Admissibility::admissible) return m;
-    }
-  }
+  explicit RandomProblems(unsigned seed) : testing::RandomDraws(seed) {}
 
   ReferenceProblem problem() {
     ReferenceProblem p;
-    const int n = static_cast<int>(uniform(1, 4.999L));
-    Real r = uniform(2, 20) * 1e-6L;
-    if (coin()) p.bore = r * uniform(0.05L, 0.9L);
-    const Real temperatureChange = uniform(-1200, 300);
-    for (int k = 0; k < n; ++k) {
-      ReferenceLayer layer;
-      layer.material = material();
-      layer.freeStrain = cooled(layer.material, temperatureChange);
-      layer.freeStrain.radial += uniform(-2e-3L, 2e-3L);
-      layer.freeStrain.hoop += uniform(-2e-3L, 2e-3L);
-      layer.outerRadius = r;
-      p.layers.push_back(layer);
-      r *= uniform(1.1L, 4);
-    }
-    if (p.bore != 0) p.internalPressure = uniform(-100, 500) * 1e6L;
-    p.outerStress = uniform(-300, 300) * 1e6L;
-    switch (static_cast<int>(uniform(0, 2.999L))) {
-      case 0:
-        p.axialStress = uniform(-500, 500) * 1e6L;
-        break;
-      case 1:
-        p.axialStrain = uniform(-3e-3L, 3e-3L);
-        break;
-      default:
-        p.closedEnds = p.bore != 0;
-        break;
-    }
+    const testing::RandomStack stack =
+        testing::randomStack(*this, [&](Real r, Real temperatureChange) {
+          ReferenceLayer layer;
+          layer.material = testing::randomOrthotropicMaterial(*this);
+          layer.freeStrain = cooled(layer.material, temperatureChange);
+          layer.freeStrain.radial += uniform(-2e-3L, 2e-3L);
+          layer.freeStrain.hoop += uniform(-2e-3L, 2e-3L);
+          layer.outerRadius = r;
+          p.layers.push_back(layer);
+        });
+    p.bore = stack.bore;
+    p.internalPressure = stack.pressure;
+    p.outerStress = stack.outerStress;
+    p.axialStress = stack.axialStress;
+    p.axialStrain = stack.axialStrain;
+    p.closedEnds = stack.closedEnds;
     return p;
   }
-
- private:
-  std::mt19937_64 engine_;
 };
 
 TEST(OrthotropicLayer, RandomStacksAgreeWithTheFiftyDigitSolution) {
@@ -290,6 +261,42 @@ TEST(OrthotropicLayer, CooledSolidCoreIsBoundedOrSingularAtTheAxis) {
         EXPECT_TRUE(std::isinf(got[i])) << c.name << ", component " << i;
         EXPECT_EQ(std::signbit(got[i]), near[i] < 0) << c.name << ", component " << i;
         EXPECT_GT(abs(near[i]), 10 * away.largest) << c.name << ", component " << i;
+      }
+    }
+  }
+}
+
+// A core whose hoop modulus is just above its radial one (lambda - 1 from
+// 1e-18 to 1e-6) has bounded stresses at the axis, G / (lambda - 1) in each
+// strain, a quotient of two differences of nearly equal stiffnesses. Formed
+// from the stiffnesses it was their rounding alone: hundreds of MPa where the
+// 50-digit solution has a fraction of one. With equal radial and hoop
+// expansivities the axis values stay those of the nearly isotropic core;
+// with unequal ones they grow as 1 / (lambda - 1), and are as exact.
+TEST(OrthotropicLayer, AxisOfANearlyIsotropicCoreIsStableAsLambdaTendsToOne) {
+  for (const Real alphaT : {5.0L, 5.5L}) {
+    for (const Real closeness : {1e-18L, 1e-15L, 1e-12L, 1e-9L, 1e-6L}) {
+      const std::string name =
+          "alpha_theta " + std::to_string(static_cast<double>(alphaT)) +
+          ", E_theta / E_r - 1 = " + std::to_string(static_cast<double>(closeness));
+      const OrthotropicMaterial m =
+          orthotropic(100, 100 * (1 + closeness), 150, 0.3L, 0.25L, 0.25L, 5, alphaT, 1);
+      ReferenceProblem problem;
+      problem.layers.push_back({m, cooled(m, -1000), 4e-6L});
+      problem.axialStress = 80e6L;
+      const OrthotropicStack stack(problem);
+      const OrthotropicReference reference(problem);
+      const auto limits = reference.centreStresses();
+      const LayerStresses centre = stack.stresses(1, 0);
+      const Real got[3] = {centre.radial, centre.hoop, centre.axial};
+      for (int i = 0; i < 3; ++i) {
+        const Real expected = limits[static_cast<std::size_t>(i)].convert_to<Real>();
+        const Real scale = std::max(std::fabs(expected), 1e8L);
+        EXPECT_LE(
+            std::fabs((Precise(got[i]) - limits[static_cast<std::size_t>(i)]).convert_to<Real>()),
+            1e-14L * scale)
+            << name << ", component " << i << ": " << static_cast<double>(got[i]) << " against "
+            << static_cast<double>(expected);
       }
     }
   }

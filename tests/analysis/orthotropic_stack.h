@@ -32,7 +32,10 @@ class OrthotropicStack {
   LayerStresses stresses(int k, Real r) const {
     const OrthotropicLayer& layer = layers_[slot(k - 1)];
     const Real a = x_[slot(2 * (k - 1))], b = x_[slot(2 * (k - 1) + 1)];
-    if (r == 0) return centreStresses(layer, a, axialStrain());
+    if (r == 0) {
+      const ReferenceLayer& core = problem_.layers[0];
+      return centreStresses(layer, a, axialStrain(), axisTermsOf(core.material, core.freeStrain));
+    }
     const LayerBasis basis = basisAt(layer, r);
     return LayerStresses{basis.radialStress.at(a, b, axialStrain()),
                          basis.hoopStress.at(a, b, axialStrain()),

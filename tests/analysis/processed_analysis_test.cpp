@@ -2,8 +2,6 @@
 // independent solution in 50 digits for the general case, and the closed
 // forms of the thick tube, the shrink fit and the small hole, superposition
 // and the relation of plane strain to free ends.
-#include "analysis/processed_analysis.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +11,10 @@
 #include <vector>
 
 #include "analysis/checked_real.h"
-#include "analysis/derived_quantities.h"
 #include "analysis/fault_flags.h"
+#include "analysis/layered_analysis.h"
 #include "analysis/processed_quantities.h"
+#include "analysis/quantity_table.h"
 #include "processed_fixture.h"
 
 namespace coax {
@@ -417,7 +416,7 @@ TEST(ProcessedAnalysis, ArithmeticFaultsAreToldWithTheirKind) {
                                    50,     Ends::closed};
     auto system = build(problem);
     EXPECT_EQ(coax::analyse(*system).outcome, c.outcome);
-    auto checked = [&system] { analyseProcessed<CheckedReal>(*system, true); };
+    auto checked = [&system] { analyseLayered<CheckedReal>(*system, true); };
     EXPECT_EQ(firstFaultIn(checked), c.outcome);
   }
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 #include "processed_fixture.h"
 
 namespace coax {

@@ -9,15 +9,16 @@
 
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
-#include "analysis/processed_analysis.h"
+#include "analysis/layered_analysis.h"
 #include "analysis/processed_quantities.h"
 #include "analysis/processing.h"
+#include "analysis/quantity_table.h"
+#include "processed_reference.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -26,9 +27,9 @@ bool sameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
 
 constexpr std::array<LoadCase, 2> unitLoads{LoadCase{1, 0, 0}, LoadCase{0, 1e6L, 0}};
 
-class RandomProcessedProblems {
+class RandomProcessedProblems : testing::RandomDraws {
  public:
-  explicit RandomProcessedProblems(unsigned seed) : random_(seed) {}
+  explicit RandomProcessedProblems(unsigned seed) : testing::RandomDraws(seed) {}
 
   // A system with its processing applied; null when the draw is refused.
   std::unique_ptr<CylinderSystem> next() {
@@ -50,23 +51,8 @@ class RandomProcessedProblems {
   }
 
  private:
-  int whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  Real real(Real low, Real high) {
-    return std::uniform_real_distribution<double>(static_cast<double>(low),
-                                                  static_cast<double>(high))(random_);
-  }
-  Real pick(std::initializer_list<Real> values) {
-    return values.begin()[whole(0, static_cast<int>(values.size()) - 1)];
-  }
-
   LayerMaterial material(bool faulting) {
-    LayerMaterial m;
-    m.axialModulus = real(2, 700) * 1e9L;
-    m.transverseModulus = real(2, 700) * 1e9L;
-    m.poisson12 = real(-0.3L, 0.45L);
-    m.poisson13 = real(0, 0.45L);
-    m.axialExpansivity = real(-2, 25) * 1e-6L;
-    m.transverseExpansivity = real(-2, 25) * 1e-6L;
+    LayerMaterial m = testing::randomMaterial(*this);
     if (faulting && whole(0, 2) == 0) m.transverseModulus = pick({0, 1e4000L, 1e-4000L});
     return m;
   }
@@ -106,8 +92,6 @@ class RandomProcessedProblems {
     if (whole(0, 5) == 0) processing.axialStrain = real(-2, 2) * 1e-3L;
     return processing;
   }
-
-  std::mt19937_64 random_;
 };
 
 void expectSameSolution(const DisplacementSolution& alone, const DisplacementSolution& beside,
@@ -141,7 +125,7 @@ void expectColumnsAreTheUnitCases(const CylinderSystem& problem, const std::stri
     auto alone = std::make_unique<CylinderSystem>(problem);
     setUnitLoadCase(*alone, unitLoads[static_cast<std::size_t>(c)]);
     ASSERT_EQ(solveDisplacements(*alone).outcome, Outcome::complete) << trial;
-    expectSameSolution(alone->solution, unpackedProcessedColumn(*system, extra, c),
+    expectSameSolution(alone->solution, unpackedLayeredColumn(*system, extra, c),
                        problem.cylinderCount, trial + ", unit case " + std::to_string(c));
   }
 }
@@ -185,9 +169,49 @@ TEST(ProcessedSummary, UnitCasesBesideTheLoadCaseAreTheirOwnSolvesBitForBit) {
   EXPECT_GT(again, 500);
 }
 
+bool sameTables(const CylinderSystem& x, const CylinderSystem& y) {
+  for (int c = 1; c <= x.cylinderCount; ++c) {
+    for (int d = 0; d <= x.pointCount; ++d) {
+      if (!sameBits(x.stresses.sigmar[c][d], y.stresses.sigmar[c][d]) ||
+          !sameBits(x.stresses.sigmah[c][d], y.stresses.sigmah[c][d]) ||
+          !sameBits(x.stresses.sigmaz[c][d], y.stresses.sigmaz[c][d])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Guards the layered analysis, which writes each row once over layers of
+// any kind, against the rows written out by hand for six-constant
+// cylinders that it replaced: the same outcome on every problem, faulting
+// ones among them, and on every complete one the same solution and stress
+// tables to the last bit (signed zeros included).
+TEST(ProcessedSummary, LayeredAnalysisGivesTheHandWrittenRowsBitForBit) {
+  RandomProcessedProblems problems(2301);
+  int complete = 0, faults = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    auto layered = problems.next();
+    if (!layered) continue;
+    auto reference = std::make_unique<CylinderSystem>(*layered);
+    const std::string name = "trial " + std::to_string(trial);
+    const Outcome expected = testing::referenceProcessedAnalysis(*reference);
+    ASSERT_EQ(analyse(*layered).outcome, expected) << name;
+    if (expected != Outcome::complete) {
+      ++faults;
+      continue;
+    }
+    ++complete;
+    expectSameSolution(reference->solution, layered->solution, layered->cylinderCount, name);
+    ASSERT_TRUE(sameTables(*reference, *layered)) << name;
+  }
+  EXPECT_GT(complete, 10000);
+  EXPECT_GT(faults, 1000);
+}
+
 // Which processed problems share the unit cases' matrix: free ends (closed
-// or not, with or without a pressure on a bore), six-constant cylinders, and
-// a bore or two cylinders at least.
+// or not, with or without a pressure on a bore), and a bore, an orthotropic
+// cylinder or two cylinders at least.
 TEST(ProcessedSummary, SharesTheMatrixOnlyWhereItIsTheSame) {
   struct Case {
     const char* name;
@@ -203,7 +227,9 @@ TEST(ProcessedSummary, SharesTheMatrixOnlyWhereItIsTheSame) {
       // The unit case is the textbook one, whose single row has no b column.
       {"one solid cylinder", 1, 0, false, false, false},
       {"a prescribed axial strain", 3, 2e-6L, true, false, false},
-      {"an orthotropic cylinder", 2, 0, false, true, false},
+      {"an orthotropic cylinder", 2, 0, false, true, true},
+      // The unit case is orthotropic too, whose single row has its b column.
+      {"one solid orthotropic cylinder", 1, 0, false, true, true},
   };
   for (const Case& c : cases) {
     CylinderSystem system;

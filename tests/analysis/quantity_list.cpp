@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 
 namespace coax::testing {
 namespace {

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
+#include "analysis/quantity_table.h"
 #include "analysis_fixture.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -25,9 +25,9 @@ bool sameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
 // A random problem: usual materials and sizes, some nearly degenerate (a
 // layer next to almost the same material, a wall of a few units in the last
 // place, radii over many decades) and some with the inputs that fault.
-class RandomSystems {
+class RandomSystems : testing::RandomDraws {
  public:
-  explicit RandomSystems(unsigned seed) : random_(seed) {}
+  explicit RandomSystems(unsigned seed) : testing::RandomDraws(seed) {}
 
   std::unique_ptr<CylinderSystem> next() {
     auto system = std::make_unique<CylinderSystem>();
@@ -54,14 +54,6 @@ class RandomSystems {
   }
 
  private:
-  int whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  Real real(Real low, Real high) {
-    return std::uniform_real_distribution<double>(static_cast<double>(low),
-                                                  static_cast<double>(high))(random_);
-  }
-  Real pick(std::initializer_list<Real> values) {
-    return values.begin()[whole(0, static_cast<int>(values.size()) - 1)];
-  }
   Real extreme(Real usual) {
     if (whole(0, 3) != 0) return usual;
     return pick({0, -1, 1e4000L, 1e-4000L, 1e300L, 1e4930L});
@@ -77,13 +69,7 @@ class RandomSystems {
   }
 
   LayerMaterial material(int kind) {
-    LayerMaterial m;
-    m.axialModulus = real(2, 700) * 1e9L;
-    m.transverseModulus = real(2, 700) * 1e9L;
-    m.poisson12 = real(-0.3L, 0.45L);
-    m.poisson13 = real(0, 0.45L);
-    m.axialExpansivity = real(-2, 25) * 1e-6L;
-    m.transverseExpansivity = real(-2, 25) * 1e-6L;
+    LayerMaterial m = testing::randomMaterial(*this);
     if (kind >= 8) {
       m.axialModulus = extreme(m.axialModulus);
       m.transverseModulus = extreme(m.transverseModulus);
@@ -102,8 +88,6 @@ class RandomSystems {
         m.transverseExpansivity * (1 - static_cast<Real>(whole(0, 4)) * 0x1p-63L);
     return near;
   }
-
-  std::mt19937_64 random_;
 };
 
 // What the model and the quantities of the two ways must share.
@@ -187,10 +171,7 @@ TEST(SummaryAnalysis, IsTheAnalysisAndItsQuantitiesBitForBitOnRandomSystems) {
 // gives, faults (an overflowing or infinite load) and all.
 TEST(SummaryAnalysis, AKeptEliminationGivesEachLoadCaseItsOwnAnalysis) {
   RandomSystems systems(1224);
-  std::mt19937 random(7);
-  const auto pick = [&random](std::initializer_list<Real> values) {
-    return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
-  };
+  testing::BasicDraws<std::mt19937> loads(7);
   auto kept = std::make_unique<UnitLoadCases>();
   auto sampled = std::make_unique<SampledEnds>();
   int keptRuns = 0;
@@ -199,9 +180,10 @@ TEST(SummaryAnalysis, AKeptEliminationGivesEachLoadCaseItsOwnAnalysis) {
     const auto cylinders = systems.next();
     for (int load = 0; load < 25; ++load) {
       auto alone = std::make_unique<CylinderSystem>(*cylinders);
-      alone->pointCount = static_cast<Integer>(pick({1, 2, 3, 10, 30}));
-      alone->loadCase = {pick({-1000, -0.5L, 0, 375, 1e4930L, -1e4000L}),
-                         pick({0, 250e6L, -1e-3L, 1e4932L}), pick({0, -40e6L, 1e-4940L, 1e4000L})};
+      alone->pointCount = static_cast<Integer>(loads.pick({1, 2, 3, 10, 30}));
+      alone->loadCase = {loads.pick({-1000, -0.5L, 0, 375, 1e4930L, -1e4000L}),
+                         loads.pick({0, 250e6L, -1e-3L, 1e4932L}),
+                         loads.pick({0, -40e6L, 1e-4940L, 1e4000L})};
       auto summary = std::make_unique<CylinderSystem>(*alone);
       SampledEnds* ends = load % 3 == 0 ? nullptr : sampled.get();
       const bool fromKept = kept->matrixKept && kept->known;

@@ -9,13 +9,14 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "support/process_runner.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -24,39 +25,43 @@ using testing::ScratchDirectory;
 
 constexpr unsigned committedSeedCount = 4000;
 
-class DialogueGenerator {
+class DialogueGenerator : testing::BasicDraws<std::mt19937> {
  public:
-  explicit DialogueGenerator(unsigned seed) : random_(seed) {}
+  explicit DialogueGenerator(unsigned seed) : BasicDraws(seed) {}
 
   std::string generate() {
     std::vector<std::string> answers;
-    answers.push_back(pick({"10", "2", "30", "1", "31", "5"}));
+    answers.push_back(pick<std::string>({"10", "2", "30", "1", "31", "5"}));
     const bool useDefault = chance(0.5);
-    answers.push_back(useDefault ? pick({"Y", "y", "yes"}) : pick({"N", "n", "no"}));
+    answers.push_back(useDefault ? pick<std::string>({"Y", "y", "yes"})
+                                 : pick<std::string>({"N", "n", "no"}));
     if (!useDefault) {
-      const int cylinders = static_cast<int>(between(2, 10));
+      const int cylinders = whole(2, 10);
       answers.push_back(std::to_string(cylinders));
       double radius = 0;
       for (int i = 0; i < cylinders; ++i) {
-        radius += static_cast<double>(between(1, 50));
+        radius += whole(1, 50);
         answers.push_back(std::to_string(radius));
         if (chance(0.7)) {
           answers.push_back("Y");
-          answers.push_back(std::string(1, static_cast<char>(pick("ABCDEFGHIJKLabcdefghijkl"))));
+          const std::string_view letters = "ABCDEFGHIJKLabcdefghijkl";
+          answers.push_back(std::string(1, letters[whole<std::size_t>(0, letters.size() - 1)]));
         } else {
           answers.push_back("N");
           for (const char* constant : {"400", "400", "0.19", "0.19", "4.34", "4.34"}) {
-            answers.push_back(chance(0.1) ? pick({"0", "-1", "0.5", "1e4000", "1e-4000"})
-                                          : constant);
+            answers.push_back(chance(0.1)
+                                  ? pick<std::string>({"0", "-1", "0.5", "1e4000", "1e-4000"})
+                                  : constant);
           }
         }
       }
     }
-    answers.push_back(pick({"-1000", "0", "500", "1e4930", "-273.15"}));
-    answers.push_back(pick({"0", "100", "-50", "1e4931"}));
-    answers.push_back(pick({"0", "10", "-5"}));
-    answers.push_back(pick({"run1", "", "  spaced name  ", "sub/run", std::string(80, 'p'),
-                            std::string("nul\0name", 8), "\xb5\xff"}));
+    answers.push_back(pick<std::string>({"-1000", "0", "500", "1e4930", "-273.15"}));
+    answers.push_back(pick<std::string>({"0", "100", "-50", "1e4931"}));
+    answers.push_back(pick<std::string>({"0", "10", "-5"}));
+    answers.push_back(
+        pick<std::string>({"run1", "", "  spaced name  ", "sub/run", std::string(80, 'p'),
+                           std::string("nul\0name", 8), "\xb5\xff"}));
 
     std::string input;
     for (std::string& answer : answers) {
@@ -64,19 +69,19 @@ class DialogueGenerator {
       if (chance(0.03)) input += junk() + lineEnd();  // an extra line before the answer
       input += answer + lineEnd();
     }
-    if (chance(0.3)) input.resize(between(0, input.size()));
+    if (chance(0.3)) input.resize(whole<std::size_t>(0, input.size()));
     return input;
   }
 
  private:
   std::string junk() {
-    switch (between(0, 9)) {
+    switch (whole(0, 9)) {
       case 0:
         return "";
       case 1:
         return "abc";
       case 2:
-        return std::string(between(200, 400), 'x');
+        return std::string(whole<std::size_t>(200, 400), 'x');
       case 3:
         return std::string("\0\0", 2);
       case 4:
@@ -90,22 +95,10 @@ class DialogueGenerator {
       case 8:
         return " \t ";
       default:
-        return std::to_string(between(0, 100000));
+        return std::to_string(whole(0, 100000));
     }
   }
-  std::string lineEnd() { return pick({"\r\n", "\r\n", "\n", "\r"}); }
-  bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
-  std::size_t between(std::size_t low, std::size_t high) {
-    return std::uniform_int_distribution<std::size_t>(low, high)(random_);
-  }
-  std::string pick(std::initializer_list<std::string> options) {
-    return *(options.begin() + static_cast<long>(between(0, options.size() - 1)));
-  }
-  char pick(const char* letters) {
-    return letters[between(0, std::char_traits<char>::length(letters) - 1)];
-  }
-
-  std::mt19937 random_;
+  std::string lineEnd() { return pick<std::string>({"\r\n", "\r\n", "\n", "\r"}); }
 };
 
 struct Outcome {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "plot/mini_xml.h"
 #include "plot/svg_reading.h"
+#include "plot/xml_tree.h"
 
 namespace coax::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/mini_xml.h"
 #include "plot/plot_fixture.h"
+#include "plot/xml_tree.h"
 
 namespace coax::testing {
 namespace {

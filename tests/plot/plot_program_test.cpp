@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "plot/mini_xml.h"
 #include "plot/plot_fixture.h"
 #include "plot/svg_reading.h"
+#include "plot/xml_tree.h"
 
 namespace coax::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "plot/mini_xml.h"
+#include "plot/xml_tree.h"
 
 namespace coax::testing {
 

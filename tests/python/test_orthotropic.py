@@ -139,3 +139,28 @@ def test_constants_that_cannot_exist_warn_as_coaxstudy_does(tmp_path):
         warnings.simplefilter("always")
         assert cx.solve(make_problem(case)).complete
     assert [str(w.message) for w in caught if w.category is cx.MaterialWarning] == [expected]
+
+
+def test_a_nearly_isotropic_core_has_a_stable_axis():
+    """A core whose hoop modulus is a few units in the last place above its
+    radial one (lambda just above 1) is bounded at the axis, where its
+    stresses are the limits of the closed form there, the same however
+    close the moduli: not the rounding of two nearly equal stiffnesses,
+    which put tens to hundreds of MPa on the axis."""
+    def axis(hoop_modulus):
+        material = {"radial_modulus_GPa": "100", "hoop_modulus_GPa": hoop_modulus,
+                    "axial_modulus_GPa": "150", "nu_r_theta": "0.3", "nu_z_r": "0.25",
+                    "nu_z_theta": "0.25", "radial_expansivity_per_MK": "5",
+                    "hoop_expansivity_per_MK": "5", "axial_expansivity_per_MK": "1"}
+        result = cx.solve(cx.Problem(
+            points=4, temperature_change_K="-1000", axial_stress_MPa="80",
+            cylinders=[cx.Cylinder(outer_radius_um="4", material=cx.Material(**material)),
+                       cx.Cylinder(outer_radius_um="9", material="H")]))
+        assert result.outcome == "complete"
+        return result.sigma_r_MPa[0][0], result.sigma_theta_MPa[0][0]
+
+    limit, _ = axis("100.000001")
+    for hoop in ("100.000000000000000005", "100.00000000000000005", "100.00000000000005"):
+        radial, hoop_stress = axis(hoop)
+        assert abs(radial - limit) < 1e-9, (hoop, radial, limit)
+        assert abs(hoop_stress - radial) < 1e-9, (hoop, hoop_stress, radial)

@@ -49,5 +49,24 @@ TEST(GoalSeek, NoCrossingOverTheBracketIsRefused) {
   EXPECT_EQ(directory.files().size(), 1u);
 }
 
+// Guards against quoting the quantities as the mismatch plus the target,
+// which a target far greater than them loses to rounding ("it is 96 and -32
+// there" for 1e20, "0 and 0" for 1e25): whatever the target, the quantities
+// quoted at the ends are the same.
+TEST(GoalSeek, ARefusalQuotesTheQuantitiesWhateverTheTarget) {
+  const auto quoted = [](const std::string& target) {
+    ScratchDirectory directory;
+    const auto result = testing::runStudy(directory, seekStudy(target));
+    EXPECT_EQ(result.exitCode, 1) << target;
+    const auto at = result.errorOutput.find(" (it is ");
+    EXPECT_NE(at, std::string::npos) << result.errorOutput;
+    return at == std::string::npos ? std::string() : result.errorOutput.substr(at);
+  };
+  const std::string expected = quoted("-300");
+  for (const char* target : {"1e20", "1e25", "1e300", "-1e300"}) {
+    EXPECT_EQ(quoted(target), expected) << target;
+  }
+}
+
 }  // namespace
 }  // namespace coax

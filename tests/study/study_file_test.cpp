@@ -314,7 +314,7 @@ TEST(ExactNumbers, TheValuesDifferFromADoublesReading) {
 TEST(ExactNumbers, AreFoundInFilesWithAByteOrderMarkAndCrLf) {
   std::string text = "\xEF\xBB\xBF" + exampleStudy;
   for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
-    text.insert(at, "\r");
+    text.insert(at, 1, '\r');
   }
   const Study study = parseStudy(text, "crlf.toml");
   EXPECT_EQ(study.base.points, 20);

@@ -10,20 +10,20 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/derived_quantities.h"
 #include "analysis/processing.h"
+#include "analysis/quantity_table.h"
 #include "analysis/stress_evaluation.h"
 #include "model/material_store.h"
 #include "model/stored_problem.h"
-#include "plot/mini_xml.h"
 #include "plot/svg_reading.h"
+#include "plot/xml_tree.h"
 #include "study/real_text.h"
 #include "study_fixture.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -120,10 +120,10 @@ TEST(OrthotropicStudy, TablesAreTheLibrarysAnalysisOfTheSameSystem) {
 // nine with radial = hoop: every column of the textbook problem agrees
 // within a few units in the last place of its scale (the stresses' largest).
 TEST(OrthotropicStudy, NineConstantsOfATransverselyIsotropicLayerAreItsSix) {
-  std::mt19937 random(18);
+  testing::BasicDraws<std::mt19937> random(18);
   auto pick = [&random](double low, double high) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.4g", std::uniform_real_distribution<>(low, high)(random));
+    std::snprintf(text, sizeof text, "%.4g", static_cast<double>(random.real(low, high)));
     return std::string(text);
   };
   ScratchDirectory directory;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/mini_xml.h"
 #include "plot/svg_reading.h"
+#include "plot/xml_tree.h"
 #include "study_fixture.h"
 
 namespace coax {

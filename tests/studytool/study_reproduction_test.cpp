@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "numbers/number_syntax.h"
 #include "output/result_file_layout.h"
 #include "study_fixture.h"
+#include "support/random_problem.h"
 
 namespace coax {
 namespace {
@@ -19,48 +19,44 @@ using testing::CsvTable;
 using testing::ScratchDirectory;
 
 // Decimal texts of the kinds users write: whole numbers, decimals, exponents.
-class RandomStudy {
+class RandomStudy : public testing::BasicDraws<std::mt19937> {
  public:
-  explicit RandomStudy(unsigned seed) : random_(seed) {}
+  explicit RandomStudy(unsigned seed) : BasicDraws(seed) {}
 
   std::string text() {
     std::ostringstream out;
-    const int cylinders = pick(2, 6);
-    out << "points = " << pick(2, 30) << "\n[loads]\n"
+    const int cylinders = whole(2, 6);
+    out << "points = " << whole(2, 30) << "\n[loads]\n"
         << "temperature_change_K = " << decimal(-1500, 500) << "\n"
         << "axial_stress_MPa = " << decimal(-300, 300) << "\n"
         << "radial_stress_MPa = " << decimal(-100, 100) << "\n";
     int radius = 0;
     for (int c = 1; c <= cylinders; ++c) {
-      radius += pick(2, 40);
-      out << "[[cylinder]]\nouter_radius_um = " << radius << "." << pick(0, 9) << "\n";
-      if (pick(0, 1) == 0) {
-        out << "material = \"" << static_cast<char>('a' + pick(0, 11)) << "\"\n";
+      radius += whole(2, 40);
+      out << "[[cylinder]]\nouter_radius_um = " << radius << "." << whole(0, 9) << "\n";
+      if (whole(0, 1) == 0) {
+        out << "material = \"" << static_cast<char>('a' + whole(0, 11)) << "\"\n";
       } else {
         // An axial modulus of 0 faults: a division by zero, or 0/0 where
         // nu13 is 0, each followed by invalid operations.
-        out << "axial_modulus_GPa = " << (pick(0, 5) == 0 ? "0" : decimal(2, 500)) << "\n"
+        out << "axial_modulus_GPa = " << (whole(0, 5) == 0 ? "0" : decimal(2, 500)) << "\n"
             << "transverse_modulus_GPa = " << decimal(2, 500) << "\n"
-            << "nu12 = 0." << pick(10, 45) << "\nnu13 = 0." << pick(10, 45) << "\n"
+            << "nu12 = 0." << whole(10, 45) << "\nnu13 = 0." << whole(10, 45) << "\n"
             << "axial_expansivity_per_MK = " << decimal(-2, 60) << "\n"
-            << "transverse_expansivity_per_MK = " << pick(1, 60) << "e0\n";
+            << "transverse_expansivity_per_MK = " << whole(1, 60) << "e0\n";
       }
     }
-    const int varied = pick(1, cylinders);
+    const int varied = whole(1, cylinders);
     out << "[vary]\n\"cylinder." << varied
-        << ".nu13\" = { from = 0, to = 0.4, count = " << pick(2, 5) << " }\n"
+        << ".nu13\" = { from = 0, to = 0.4, count = " << whole(2, 5) << " }\n"
         << "\"loads.temperature_change_K\" = [" << decimal(-900, -100) << ", 1.5e2]\n";
     return out.str();
   }
 
-  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
  private:
   std::string decimal(int low, int high) {
-    return std::to_string(pick(low, high)) + "." + std::to_string(pick(0, 999));
+    return std::to_string(whole(low, high)) + "." + std::to_string(whole(0, 999));
   }
-
-  std::mt19937 random_;
 };
 
 // Every data line of a result file, the header dropped.
@@ -117,7 +113,7 @@ TEST(StudyReproduction, AnswersForAVariantGiveItsProfilesInCoaxstress) {
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     const CsvTable summary = testing::parseCsv(directory.files().at("study.csv"));
     const CsvTable profiles = testing::parseCsv(directory.files().at("p.csv"));
-    const int variant = studies.pick(1, static_cast<int>(summary.rows.size()));
+    const int variant = studies.whole(1, static_cast<int>(summary.rows.size()));
     const auto answers =
         testing::runStudy(directory, study, {"--answers", std::to_string(variant)});
     ASSERT_EQ(answers.exitCode, 0) << answers.errorOutput;

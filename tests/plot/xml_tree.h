@@ -1,5 +1,5 @@
-// A small, strict XML reader for checking the pictures: it refuses any
-// document that is not well-formed and hands back the element tree.
+// The pictures read back as an element tree, for checking them: pugixml
+// reads the document, and any document that is not well-formed is refused.
 #pragma once
 
 #include <map>
@@ -30,7 +30,7 @@ class XmlError : public std::runtime_error {
 };
 
 // The root element of a document: an optional XML declaration, comments and
-// white space around one element. Throws XmlError with the byte offset.
+// white space around one element. Throws XmlError saying what is wrong.
 XmlElement parseXml(std::string_view document);
 
 }  // namespace coax::testing

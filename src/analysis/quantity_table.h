@@ -11,9 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/orthotropic_analysis.h"
 #include "analysis/stress_evaluation.h"
+#include "analysis/summary.h"
 #include "model/cylinder_system.h"
 
 namespace coax {
@@ -25,14 +24,6 @@ namespace coax {
 // problem once.
 enum class QuantityScope { model, interface, cylinder, assemblage, bore, processed };
 
-// Which columns a solved model has: the textbook problem's for its
-// cylinders, and the processed problem's and the bore's when it has them.
-struct QuantityColumns {
-  int cylinderCount = 0;
-  bool processed = false;
-  bool bore = false;
-  bool operator==(const QuantityColumns&) const = default;
-};
 QuantityColumns columnsOf(const CylinderSystem& system);
 
 // Where the quantities of one solved model are taken from.
@@ -84,24 +75,6 @@ std::string columnName(const DerivedQuantity& quantity, int number);
 // not solve.
 std::vector<Real> derivedQuantities(const CylinderSystem& solved);
 
-// The unit load cases of the effective properties, kept from one call to the
-// next: problems that differ only in their loads or points (most studies)
-// share them, which saves two of a variant's three solutions. So do they
-// share their matrix, whose elimination is kept beside them.
-struct UnitLoadCases {
-  CylinderSystem scratch;  // where they are solved
-  bool known = false;      // whether scratch's cylinders gave `properties`
-  std::array<Real, 3> properties{};
-  bool matrixKept = false;  // whether `matrix` is kept whole from scratch's cylinders
-  KeptMatrix matrix;
-  // What orthotropic problems keep for the next, theirs and their unit cases'
-  // (see analyseOrthotropic), whatever the cylinders.
-  OrthotropicKept orthotropic;
-  // The columns of `listed` in order, as forEachQuantity visits them.
-  QuantityColumns listed{-1};
-  std::vector<std::pair<const DerivedQuantity*, int>> columns;
-};
-
 // The same, with the unit load cases taken from `cases` when its cylinders
 // are the solved model's, and solved there otherwise.
 // With `ends` (from analyseForSummary), the extremes of a cylinder whose
@@ -112,23 +85,5 @@ std::vector<Real> derivedQuantities(const CylinderSystem& solved, UnitLoadCases&
 // The same into `quantities`.
 void derivedQuantities(const CylinderSystem& solved, UnitLoadCases& cases, const SampledEnds* ends,
                        std::vector<Real>& quantities);
-
-// analyse(system) for a summary that takes its quantities with `cases`. When
-// the cylinders are new to `cases`, the unit load cases are right-hand sides
-// of the load case's matrix: they are eliminated beside it, once for the
-// three, and kept in `cases`. The outcome, the solved model and the
-// properties are those that analyse and derivedQuantities give on their own,
-// bit for bit: should any of the three columns fault, the load case is
-// solved again alone and the unit cases are left to derivedQuantities.
-// When the cylinders are known to `cases` with their matrix kept, only the
-// load case's right-hand side is formed and solved by the kept elimination
-// (analyseKept), and should that fault, the load case is solved again alone.
-// With `ends`, the stress tables are filled only where the summary takes
-// them (see evaluateStressEnds), and `ends` says where that is; without it,
-// at every point. A processed problem's tables are filled at every point,
-// and its unit cases, when new, are eliminated beside it when they have its
-// matrix (sharesUnitMatrix), on the same terms; there is no kept elimination.
-AnalysisOutcome analyseForSummary(CylinderSystem& system, UnitLoadCases& cases,
-                                  SampledEnds* ends = nullptr);
 
 }  // namespace coax

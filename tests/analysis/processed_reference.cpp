@@ -1,38 +1,48 @@
-#include "analysis/processed_analysis.h"
+// The analysis of processed six-constant problems as it was before every
+// processed problem went through the layered analysis: its own rows for
+// u = a r + b / r, written out by hand. The layered analysis must give its
+// outcome and every value, bit for bit.
+#include "processed_reference.h"
 
 #include <cstddef>
 
 #include "analysis/checked_real.h"
+#include "analysis/equation_layout.h"
+#include "analysis/fault_flags.h"
 #include "analysis/layer_constants.h"
 #include "analysis/linear_solver.h"
-#include "analysis/orthotropic_analysis.h"
-#include "analysis/processed_layout.h"
 
-namespace coax {
+namespace coax::testing {
 namespace {
 
 constexpr Real centreRadius = 1e-7L;
 
 std::size_t slot(int index) { return static_cast<std::size_t>(index); }
 
-using Layout = ProcessedLayout;
+using Layout = EquationLayout;
 
 // A cylinder's constants and the stresses that hold its free strain back to
-// no strain at all (what its stress law subtracts), each as a Number.
+// no strain at all (what its stress law subtracts), each as a Number. The
+// axial one is formed where it is taken: the rows as they were written
+// formed it with the radial one, and the optimiser left it out where
+// nothing took it (a singular problem under a prescribed axial strain), so
+// that its faults were no part of the analysis there; written so, the
+// reference means that at every optimisation.
 template <typename Number>
 struct Cylinder {
   Cylinder(const CylinderSystem& system, int k)
       : c11(system.layerConstants[slot(k)].c11),
         c12(system.layerConstants[slot(k)].c12),
         c13(system.layerConstants[slot(k)].c13),
-        c33(system.layerConstants[slot(k)].c33) {
-    const Number transverse = system.processing.freeStrain[slot(k)].transverse;
-    const Number axial = system.processing.freeStrain[slot(k)].axial;
+        c33(system.layerConstants[slot(k)].c33),
+        transverse(system.processing.freeStrain[slot(k)].transverse),
+        axial(system.processing.freeStrain[slot(k)].axial) {
     freeRadial = (c11 + c12) * transverse + c13 * axial;
-    freeAxial = (2.0L * c13) * transverse + c33 * axial;
   }
+  Number freeAxial() const { return (2.0L * c13) * transverse + c33 * axial; }
   Number c11, c12, c13, c33;
-  Number freeRadial, freeAxial;  // Pa
+  Number transverse, axial;
+  Number freeRadial;  // Pa
 };
 
 // The right-hand sides of the rows below, each formed where its row is and
@@ -121,7 +131,7 @@ void writeAxialForceRow(CylinderSystem& system, const Layout& layout) {
     const Number area = crossSection<Number>(system, k);
     row[layout.a(k)] = valueOf((layer.c13 * 2.0L) * area);
     stiffness = layer.c33 * area + stiffness;
-    rhs = layer.freeAxial * area + rhs;
+    rhs = layer.freeAxial() * area + rhs;
   }
   row[layout.strain()] = valueOf(stiffness);
   system.equations.rightHandSide[layout.strain()] = valueOf(rhs);
@@ -166,6 +176,7 @@ void evaluateCylinder(CylinderSystem& system, int i) {
   const Number inner = system.outerRadius[slot(i - 1)];
   const Number outer = system.outerRadius[slot(i)];
   const Number step = (outer - inner) / static_cast<Real>(system.pointCount);
+  const Number freeAxial = layer.freeAxial();
   StressTables& tables = system.stresses;
   for (int d = 0; d <= system.pointCount; ++d) {
     Number rho = static_cast<Real>(d) * step + inner;
@@ -176,7 +187,7 @@ void evaluateCylinder(CylinderSystem& system, int i) {
     tables.sigmah[slot(i)][slot(d)] =
         valueOf(layer.c11 * (a + q) + layer.c12 * (a - q) + layer.c13 * strain - layer.freeRadial);
     tables.sigmaz[slot(i)][slot(d)] =
-        valueOf(2.0L * layer.c13 * a + layer.c33 * strain - layer.freeAxial);
+        valueOf(2.0L * layer.c13 * a + layer.c33 * strain - freeAxial);
   }
 }
 
@@ -188,78 +199,31 @@ bool solveAssembled(CylinderSystem& system, const Layout& layout, bool withStres
   const bool solved =
       extra ? eliminateEquations(system, *extra) : eliminateEquations<Number>(system);
   if (!solved) return false;
-  unpackProcessed(system, layout);
+  unpackLayered(system, layout);
   if (withStresses) {
     for (int i = 1; i <= layout.n; ++i) evaluateCylinder<Number>(system, i);
   }
   return true;
 }
 
-Layout layoutOf(const CylinderSystem& system) {
-  return Layout{system.cylinderCount, system.outerRadius[0] != 0};
+template <typename Number>
+bool processedSteps(CylinderSystem& system) {
+  const Layout layout = layoutOf(system);
+  computeLayerConstants<Number>(system);
+  assemble<Number>(system, layout);
+  return solveAssembled<Number>(system, layout, true, nullptr);
 }
 
 }  // namespace
 
-template <typename Number>
-bool analyseProcessed(CylinderSystem& system, bool withStresses, OrthotropicKept* kept) {
-  if (anyOrthotropic(system)) return analyseOrthotropic<Number>(system, withStresses, kept);
-  const Layout layout = layoutOf(system);
-  computeLayerConstants<Number>(system);
-  assemble<Number>(system, layout);
-  return solveAssembled<Number>(system, layout, withStresses, nullptr);
+Outcome referenceProcessedAnalysis(CylinderSystem& system) {
+  bool solved = false;
+  auto steps = [&] { solved = processedSteps<Real>(system); };
+  const RaisedFaults raised = runMasked(steps);
+  if (!raised.any()) return solved ? Outcome::complete : Outcome::singular;
+  if (const auto only = raised.onlyKind()) return *only;
+  auto checked = [&system] { processedSteps<CheckedReal>(system); };
+  return firstFaultIn(checked).value_or(Outcome::invalidOperation);
 }
 
-void assembleProcessed(CylinderSystem& system) {
-  computeLayerConstants<Real>(system);
-  assemble<Real>(system, layoutOf(system));
-}
-
-void assembleProcessedRightHandSide(const CylinderSystem& system, ExtraColumns& extra, int column) {
-  const Layout layout = layoutOf(system);
-  const int n = layout.n;
-  const auto c = static_cast<std::size_t>(column);
-  auto& rows = extra.rows;
-  for (int k = 1; k <= n - 1; ++k) {
-    rows[slot(k)][c] = 0.0L;
-    rows[layout.radialStressRow(k)][c] =
-        radialStressRightHandSide(Cylinder<Real>(system, k), Cylinder<Real>(system, k + 1));
-  }
-  rows[slot(n)][c] =
-      surfaceRightHandSide(Cylinder<Real>(system, n), system.loadCase.appliedRadialStress);
-  if (layout.bore) {
-    rows[layout.boreRow()][c] =
-        surfaceRightHandSide(Cylinder<Real>(system, 1), -system.processing.internalPressure);
-  }
-  if (system.processing.ends == EndCondition::prescribedStrain) {
-    rows[layout.strain()][c] = system.processing.prescribedAxialStrain;
-    return;
-  }
-  Real rhs = appliedAxialForce<Real>(system, layout);
-  for (int k = 1; k <= n; ++k) {
-    rhs = Cylinder<Real>(system, k).freeAxial * crossSection<Real>(system, k) + rhs;
-  }
-  rows[layout.strain()][c] = rhs;
-}
-
-bool solveAssembledProcessed(CylinderSystem& system, ExtraColumns& extra) {
-  return solveAssembled<Real>(system, layoutOf(system), true, &extra);
-}
-
-DisplacementSolution unpackedProcessedColumn(const CylinderSystem& system,
-                                             const ExtraColumns& extra, int column) {
-  const Layout layout = layoutOf(system);
-  const auto c = static_cast<std::size_t>(column);
-  DisplacementSolution solution;
-  for (int k = 1; k <= layout.n; ++k) {
-    solution.a[slot(k)] = extra.rows[layout.a(k)][c];
-    solution.b[slot(k)] = layout.hasB(k) ? extra.rows[layout.b(k)][c] : 0.0L;
-  }
-  solution.axialStrain = extra.rows[layout.strain()][c];
-  return solution;
-}
-
-template bool analyseProcessed<Real>(CylinderSystem&, bool, OrthotropicKept*);
-template bool analyseProcessed<CheckedReal>(CylinderSystem&, bool, OrthotropicKept*);
-
-}  // namespace coax
+}  // namespace coax::testing

@@ -1,8 +1,6 @@
-// Where a processed analysis keeps its unknowns and equations: without a
+// Where the layered analysis keeps its unknowns and equations: without a
 // bore exactly the textbook layout; a bore adds the column of b[1] and,
-// after the outer surface's row, the row of the bore's radial stress. Shared
-// by the assembly of transversely isotropic and of orthotropic cylinders,
-// which must agree on it.
+// after the outer surface's row, the row of the bore's radial stress.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +9,7 @@
 
 namespace coax {
 
-struct ProcessedLayout {
+struct EquationLayout {
   int n;
   bool bore;
 
@@ -25,15 +23,19 @@ struct ProcessedLayout {
   std::size_t radialStressRow(int k) const { return slot((bore ? n + 1 : n) + k); }
 };
 
+inline EquationLayout layoutOf(const CylinderSystem& system) {
+  return EquationLayout{system.cylinderCount, system.outerRadius[0] != 0};
+}
+
 // The solution out of the eliminated equations, column by column as the
 // layout placed it; b[1] is 0 without a bore.
-inline void unpackProcessed(CylinderSystem& system, const ProcessedLayout& layout) {
+inline void unpackLayered(CylinderSystem& system, const EquationLayout& layout) {
   const auto& w = system.equations.augmentedMatrix;
-  const std::size_t rhs = ProcessedLayout::slot(layout.unknowns() + 1);
+  const std::size_t rhs = EquationLayout::slot(layout.unknowns() + 1);
   DisplacementSolution& solution = system.solution;
   for (int k = 1; k <= layout.n; ++k) {
-    solution.a[ProcessedLayout::slot(k)] = w[layout.a(k)][rhs];
-    solution.b[ProcessedLayout::slot(k)] = layout.hasB(k) ? w[layout.b(k)][rhs] : 0.0L;
+    solution.a[EquationLayout::slot(k)] = w[layout.a(k)][rhs];
+    solution.b[EquationLayout::slot(k)] = layout.hasB(k) ? w[layout.b(k)][rhs] : 0.0L;
   }
   solution.axialStrain = w[layout.strain()][rhs];
 }
