@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "analysis/processing.h"
 #include "model/cylinder_system.h"
@@ -18,6 +19,19 @@
 #include "study/problem.h"
 
 namespace coax::study {
+
+// The step of a row into the model. It has no default, so that a row
+// cannot leave it out.
+template <typename Model>
+struct StoreStep {
+  using Function = void (*)(const WrittenNumber& number, Model& model);
+  template <typename Lambda>
+  constexpr StoreStep(Lambda lambda) : function(lambda) {
+    static_assert(!std::is_same_v<Lambda, std::nullptr_t>, "a row's step into the model");
+  }
+  void operator()(const WrittenNumber& number, Model& model) const { function(number, model); }
+  Function function;
+};
 
 template <typename Record, typename Model>
 struct NumberKey {
@@ -30,7 +44,7 @@ struct NumberKey {
   std::string_view meaning;  // the unit and what the number stands for, for the binding
   // Puts the checked number (not written: an empty text) into the model in
   // SI; with no such step the analysis would never see the number.
-  void (*store)(const WrittenNumber& number, Model& model);
+  StoreStep<Model> store;
 };
 
 // The value of a number that may be left unwritten.
@@ -117,8 +131,8 @@ namespace keys_detail {
 
 template <typename Row>
 constexpr bool complete(const Row& row, bool dialogue) {
-  return !row.key.empty() && row.member != nullptr && row.store != nullptr &&
-         !row.meaning.empty() && row.beyondTheDialogue.empty() == dialogue;
+  return !row.key.empty() && row.member != nullptr && !row.meaning.empty() &&
+         row.beyondTheDialogue.empty() == dialogue;
 }
 
 template <typename Rows>
@@ -133,13 +147,23 @@ constexpr std::string_view keyOf(const Row& row) {
   return row.key;
 }
 
-// Whether no key of `a` is one of `b`'s, or, given one list, is in it twice.
+// Whether no key of `a` is one of `b`'s.
 template <typename A, typename B>
 constexpr bool apart(const A& a, const B& b) {
-  for (std::size_t i = 0; i < std::size(a); ++i) {
-    for (std::size_t j = 0; j < std::size(b); ++j) {
-      const bool same = static_cast<const void*>(&a) == static_cast<const void*>(&b) && i == j;
-      if (!same && keyOf(a[i]) == keyOf(b[j])) return false;
+  for (const auto& x : a) {
+    for (const auto& y : b) {
+      if (keyOf(x) == keyOf(y)) return false;
+    }
+  }
+  return true;
+}
+
+// Whether no key is in the list twice.
+template <typename Rows>
+constexpr bool distinct(const Rows& rows) {
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    for (std::size_t j = i + 1; j < std::size(rows); ++j) {
+      if (keyOf(rows[i]) == keyOf(rows[j])) return false;
     }
   }
   return true;
@@ -148,8 +172,8 @@ constexpr bool apart(const A& a, const B& b) {
 }  // namespace keys_detail
 
 // A row cannot be half written: each has its key, its member, its meaning
-// and its step into the model, and --answers a phrase for every number the
-// dialogue does not ask for.
+// and (StoreStep has no default) its step into the model, and --answers a
+// phrase for every number the dialogue does not ask for.
 static_assert(keys_detail::allComplete(dialogueLoads, true),
               "a row of dialogueLoads needs its key, member, meaning and store, and no phrase");
 static_assert(keys_detail::complete(boreNumber, false),
@@ -159,11 +183,10 @@ static_assert(keys_detail::allComplete(processedLoads, false),
 static_assert(keys_detail::allComplete(processedCylinderNumbers, false),
               "a row of processedCylinderNumbers needs its key, member, phrase, meaning and store");
 // Nor can a key name two numbers of one table of a study file.
-static_assert(keys_detail::apart(dialogueLoads, dialogueLoads) &&
-                  keys_detail::apart(processedLoads, processedLoads) &&
+static_assert(keys_detail::distinct(dialogueLoads) && keys_detail::distinct(processedLoads) &&
                   keys_detail::apart(dialogueLoads, processedLoads),
               "a key of [loads] is in the tables once");
-static_assert(keys_detail::apart(processedCylinderNumbers, processedCylinderNumbers),
+static_assert(keys_detail::distinct(processedCylinderNumbers),
               "a key of [[cylinder]] is in the tables once");
 
 }  // namespace coax::study

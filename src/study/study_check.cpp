@@ -79,7 +79,10 @@ Subject seekKey(std::string key, std::string part) {
 
 std::string cylinderKey(std::size_t number, std::string_view name) {
   std::string key = "cylinder." + std::to_string(number);
-  if (!name.empty()) key += "." + std::string(name);
+  if (name.empty()) return key;
+  // Appended, not added to ".": g++ -O3 takes that for an overlapping copy.
+  key += '.';
+  key += name;
   return key;
 }
 

@@ -43,7 +43,10 @@ std::vector<std::string> parameterKeys(int cylinderCount) {
 
 ParameterKey checkedKey(std::string_view key, const Subject& subject, const Problem& base) {
   const auto parsed = parseParameterKey(key);
-  const std::string quoted = "\"" + std::string(key) + "\"";
+  // Appended, not added to "\"": g++ -O3 takes that for an overlapping copy.
+  std::string quoted(1, '"');
+  quoted += key;
+  quoted += '"';
   if (!parsed && !base.defaultSystem) {
     if (const auto fault = cylinderNumberFault(key, cylinderCountOf(base))) {
       refuse(subject, quoted + ": " + *fault);
