@@ -1,6 +1,5 @@
 #include "analysis/processing.h"
 
-#include <charconv>
 #include <cstddef>
 
 #include "analysis/fault_flags.h"
@@ -20,10 +19,72 @@ std::optional<ProcessingRefusal> checkBore(const Processing& processing,
   if (bore != 0 && !(bore > 0 && bore < system.outerRadius[1])) {
     return refusal(ProcessingFault::boreOutsideCore, 1);
   }
-  if (bore == 0 && processing.internalPressure != 0) {
-    return refusal(ProcessingFault::pressureWithoutBore, 0);
+  return std::nullopt;
+}
+
+// Cylinder k's processing; one beyond those given has none.
+const CylinderProcessing& cylinderAt(const Processing& processing, int k) {
+  static const CylinderProcessing none;
+  return slot(k) <= processing.cylinders.size() ? processing.cylinders[slot(k - 1)] : none;
+}
+
+std::optional<ProcessingRefusal> checkTemperatures(const Processing& processing,
+                                                   const CylinderSystem& system) {
+  // Beside a final temperature the load case's temperature change takes no
+  // part: the path of each cylinder is its own.
+  const bool absolute = processing.finalTemperature.has_value();
+  if (!absolute && processing.stressFreeTemperature) {
+    return refusal(ProcessingFault::noFinalTemperature, 0);
+  }
+  for (int k = 1; k <= system.cylinderCount; ++k) {
+    const CylinderProcessing& cylinder = cylinderAt(processing, k);
+    if (absolute && cylinder.temperatureChange) {
+      return refusal(ProcessingFault::mixedTemperatures, k);
+    }
+    if (!absolute && cylinder.stressFreeTemperature) {
+      return refusal(ProcessingFault::noFinalTemperature, k);
+    }
+    if (absolute && !cylinder.stressFreeTemperature && !processing.stressFreeTemperature) {
+      return refusal(ProcessingFault::noStressFreeTemperature, k);
+    }
   }
   return std::nullopt;
+}
+
+// A prescribed axial strain takes the place of the axial force balance,
+// and of the applied axial stress in it.
+std::optional<ProcessingRefusal> checkEnds(const Processing& processing) {
+  const bool bore = processing.boreRadius != 0;
+  if (processing.internalPressure && !bore) {
+    return refusal(ProcessingFault::pressureWithoutBore, 0);
+  }
+  if (processing.closedEnds && !bore) return refusal(ProcessingFault::closedEndsWithoutBore, 0);
+  if (processing.closedEnds && processing.axialStrain) {
+    return refusal(ProcessingFault::closedEndsWithStrain, 0);
+  }
+  return std::nullopt;
+}
+
+// Which numbers are given: with these rules kept, every cylinder has the
+// temperatures its path needs.
+std::optional<ProcessingRefusal> checkGiven(const Processing& processing,
+                                            const CylinderSystem& system) {
+  if (auto refused = checkTemperatures(processing, system)) return refused;
+  if (auto refused = checkEnds(processing)) return refused;
+  if (processing.finalTemperature) return std::nullopt;
+  for (int k = 1; k <= system.cylinderCount; ++k) {
+    const CylinderProcessing& cylinder = cylinderAt(processing, k);
+    if (!cylinder.table.empty() || !cylinder.orthotropicTable.empty()) {
+      return refusal(ProcessingFault::tableWithoutTemperature, k);
+    }
+  }
+  return std::nullopt;
+}
+
+// A cylinder's stress-free temperature, where checkGiven has seen one.
+Real stressFreeOf(const Processing& processing, const CylinderProcessing& cylinder) {
+  return cylinder.stressFreeTemperature ? *cylinder.stressFreeTemperature
+                                        : *processing.stressFreeTemperature;
 }
 
 FreeStrain constantThermalStrain(const LayerMaterial& layer, Real temperatureChange) {
@@ -37,12 +98,7 @@ FreeStrain constantThermalStrain(const LayerMaterial& layer, Real temperatureCha
 std::optional<ProcessingRefusal> absoluteThermalStrain(const Processing& processing,
                                                        const CylinderProcessing& cylinder, int k,
                                                        LayerMaterial& layer, FreeStrain& strain) {
-  if (cylinder.temperatureChange) return refusal(ProcessingFault::mixedTemperatures, k);
-  const std::optional<Real> stressFree = cylinder.stressFreeTemperature
-                                             ? cylinder.stressFreeTemperature
-                                             : processing.stressFreeTemperature;
-  if (!stressFree) return refusal(ProcessingFault::noStressFreeTemperature, k);
-  const Real from = *stressFree;
+  const Real from = stressFreeOf(processing, cylinder);
   const Real to = *processing.finalTemperature;
   const TemperatureTable& table = cylinder.table;
   if (table.empty()) {
@@ -72,10 +128,6 @@ std::optional<ProcessingRefusal> freeStrainOf(const Processing& processing,
       return refused;
     }
   } else {
-    if (!cylinder.table.empty()) return refusal(ProcessingFault::tableWithoutTemperature, k);
-    if (cylinder.stressFreeTemperature || processing.stressFreeTemperature) {
-      return refusal(ProcessingFault::noFinalTemperature, k);
-    }
     thermal =
         constantThermalStrain(layer, cylinder.temperatureChange.value_or(loadTemperatureChange));
   }
@@ -104,12 +156,7 @@ std::optional<ProcessingRefusal> nineConstantStrains(const Processing& processin
                                m.axialExpansivity * change};
   };
   if (processing.finalTemperature) {
-    if (cylinder.temperatureChange) return refusal(ProcessingFault::mixedTemperatures, k);
-    const std::optional<Real> stressFree = cylinder.stressFreeTemperature
-                                               ? cylinder.stressFreeTemperature
-                                               : processing.stressFreeTemperature;
-    if (!stressFree) return refusal(ProcessingFault::noStressFreeTemperature, k);
-    const Real from = *stressFree, to = *processing.finalTemperature;
+    const Real from = stressFreeOf(processing, cylinder), to = *processing.finalTemperature;
     if (table.empty()) {
       thermal = constant(to - from);
     } else {
@@ -122,10 +169,6 @@ std::optional<ProcessingRefusal> nineConstantStrains(const Processing& processin
       m = constantsAt(table, to);
     }
   } else {
-    if (!table.empty()) return refusal(ProcessingFault::tableWithoutTemperature, k);
-    if (cylinder.stressFreeTemperature || processing.stressFreeTemperature) {
-      return refusal(ProcessingFault::noFinalTemperature, k);
-    }
     thermal = constant(cylinder.temperatureChange.value_or(loadTemperatureChange));
   }
   orthotropic.radialFreeStrain = thermal[0];
@@ -202,14 +245,6 @@ std::optional<ProcessingRefusal> transverseStrainOf(const Processing& processing
   return freeStrainOf(processing, equal, k, loadTemperatureChange, layer, strain);
 }
 
-std::string kelvin(Real value) {
-  char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end) + " K";
-}
-
-std::string cylinderText(int cylinder) { return "cylinder " + std::to_string(cylinder); }
-
 }  // namespace
 
 std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
@@ -220,14 +255,13 @@ std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
 std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
                                                  CylinderSystem& system, AdmissibleKept* kept) {
   if (auto refused = checkBore(processing, system)) return refused;
+  if (auto refused = checkGiven(processing, system)) return refused;
   const int n = system.cylinderCount;
   // Worked out aside, so that a refusal leaves the system as it was.
   std::array<LayerMaterial, cylinderSlots + 1> layers = system.layers;
   ProcessedCase processed;
-  const CylinderProcessing none;
   for (int k = 1; k <= n; ++k) {
-    const CylinderProcessing& cylinder =
-        slot(k) <= processing.cylinders.size() ? processing.cylinders[slot(k - 1)] : none;
+    const CylinderProcessing& cylinder = cylinderAt(processing, k);
     const Real change = system.loadCase.temperatureChange;
     if (isOrthotropic(cylinder)) {
       if (auto refused = orthotropicStrainOf(processing, cylinder, k, change, layers[slot(k)],
@@ -240,7 +274,7 @@ std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
     }
   }
   processed.active = true;
-  processed.internalPressure = processing.internalPressure;
+  processed.internalPressure = processing.internalPressure.value_or(0);
   processed.ends =
       processing.axialStrain ? EndCondition::prescribedStrain : EndCondition::forceBalance;
   processed.prescribedAxialStrain = processing.axialStrain.value_or(0);
@@ -249,43 +283,6 @@ std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
   system.outerRadius[0] = processing.boreRadius;
   system.processing = processed;
   return std::nullopt;
-}
-
-std::string describeRefusal(const ProcessingRefusal& refusal) {
-  const std::string cylinder = cylinderText(refusal.cylinder);
-  switch (refusal.fault) {
-    case ProcessingFault::mixedTemperatures:
-      return cylinder +
-             " has a temperature change beside the final temperature: give "
-             "temperature changes or a final and stress-free temperatures, not both";
-    case ProcessingFault::noStressFreeTemperature:
-      return cylinder + " has no stress-free temperature: give it one, or give every cylinder one";
-    case ProcessingFault::noFinalTemperature:
-      return cylinder + " has a stress-free temperature but the problem has no final temperature";
-    case ProcessingFault::tableWithoutTemperature:
-      return cylinder +
-             " has constants over temperature, which need a final temperature and a "
-             "stress-free temperature";
-    case ProcessingFault::tableNotRising:
-      return cylinder + ": the temperatures of its table do not rise strictly";
-    case ProcessingFault::pathOutsideTable:
-      return cylinder + ": its path from " + kelvin(refusal.from) + " to " + kelvin(refusal.to) +
-             " leaves its table, which covers " + kelvin(refusal.tableLow) + " to " +
-             kelvin(refusal.tableHigh);
-    case ProcessingFault::boreOutsideCore:
-      return "the bore radius must be greater than 0 and less than cylinder 1's outer radius";
-    case ProcessingFault::mixedConstants:
-      return cylinder +
-             " has six constants over temperature beside nine constants: give it one or the "
-             "other";
-    case ProcessingFault::imaginaryExponent:
-      return cylinder +
-             ": its constants give a negative ratio of hoop to radial stiffness, for which "
-             "the layer has no solution of the form u = A r^lambda + B r^-lambda + K r";
-    case ProcessingFault::pressureWithoutBore:
-      break;
-  }
-  return "an internal pressure needs a bore";
 }
 
 }  // namespace coax

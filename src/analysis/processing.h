@@ -6,7 +6,6 @@
 
 #include <array>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "analysis/orthotropic_table.h"
@@ -38,22 +37,26 @@ struct Processing {
   std::optional<Real> finalTemperature;       // K
   std::optional<Real> stressFreeTemperature;  // K, of every cylinder without its own
   Real boreRadius = 0;                        // m; 0 is a solid core
-  Real internalPressure = 0;                  // Pa, on the bore
+  std::optional<Real> internalPressure;       // Pa, on the bore; none given is 0
   std::optional<Real> axialStrain;            // prescribed; free ends without it
   bool closedEnds = false;                    // end caps on the bore
 };
 
+// What has no solution of this form. Cylinder 0 is the problem as a whole
+// (with noFinalTemperature, Processing's stress-free temperature).
 enum class ProcessingFault {
+  boreOutsideCore,          // a bore not within (0, cylinder 1's outer radius)
   mixedTemperatures,        // a temperature change beside a final temperature
-  noStressFreeTemperature,  // a final temperature, but a cylinder without a stress-free one
   noFinalTemperature,       // a stress-free temperature, but no final one
+  noStressFreeTemperature,  // a final temperature, but a cylinder without a stress-free one
+  pressureWithoutBore,
+  closedEndsWithoutBore,
+  closedEndsWithStrain,     // end caps beside a prescribed axial strain
   tableWithoutTemperature,  // a table, but no final temperature
   tableNotRising,           // a table's temperatures do not rise strictly
+  mixedConstants,           // six constants over temperature beside nine constants
   pathOutsideTable,         // the stress-free or the final temperature outside the table
-  boreOutsideCore,          // a bore not within (0, cylinder 1's outer radius)
-  pressureWithoutBore,
-  mixedConstants,     // six constants over temperature beside nine constants
-  imaginaryExponent,  // nine constants whose C_tt / C_rr is negative
+  imaginaryExponent,        // nine constants whose C_tt / C_rr is negative
 };
 
 struct ProcessingRefusal {
@@ -66,8 +69,17 @@ struct ProcessingRefusal {
 
 // Fills the processed case of `system`, whose cylinders, layers and load case
 // are in place: with a table, the layer's constants become those at the final
-// temperature. Refuses, and changes nothing then, what has no solution of
-// this form.
+// temperature. A final temperature takes the place of the load case's
+// temperature change, a prescribed axial strain that of its applied axial
+// stress. Refuses, and changes nothing then, what has no solution of this
+// form, the first fault in this order: the bore; then which numbers are
+// given, by the rules of the temperatures (the problem's stress-free
+// temperature without a final one, then each cylinder's: a change beside a
+// final temperature, a stress-free temperature without one, no stress-free
+// temperature beside one), of the ends (pressure, closed ends without a
+// bore, closed ends with a prescribed strain) and of the tables (without a
+// final temperature); last each cylinder's table, constants and path,
+// cylinder 1 first. A study's check keeps this order for its messages.
 std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
                                                  CylinderSystem& system);
 
@@ -84,8 +96,5 @@ struct AdmissibleKept {
 // The same, taking and keeping in `kept`.
 std::optional<ProcessingRefusal> applyProcessing(const Processing& processing,
                                                  CylinderSystem& system, AdmissibleKept* kept);
-
-// A sentence for the refusal, naming the cylinder and the table's range.
-std::string describeRefusal(const ProcessingRefusal& refusal);
 
 }  // namespace coax

@@ -2,10 +2,14 @@
 // file's names (a str stands for a WrittenNumber of that text), with the
 // check that works out what its texts mean and the study-file reader.
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "python/core_module.h"
+#include "study/parameter_key.h"
 #include "study/problem.h"
+#include "study/problem_keys.h"
 #include "study/study_file.h"
 
 namespace coax::python {
@@ -39,37 +43,64 @@ void bindNumbers(py::module_& module) {
       .def_readwrite("orthotropic", &WrittenTableRow::orthotropic);
 }
 
+// One property for a row of a key table, its meaning its documentation.
+template <typename Bound, typename Row>
+void bindRow(Bound& bound, const Row& row) {
+  bound.def_readwrite(std::string(row.key).c_str(), row.member, std::string(row.meaning).c_str());
+}
+
+template <typename Bound, typename Rows>
+void bindRows(Bound& bound, const Rows& rows) {
+  for (const auto& row : rows) bindRow(bound, row);
+}
+
 void bindProblem(py::module_& module) {
-  py::class_<CylinderSpec>(module, "Cylinder")
-      .def(py::init<>())
+  py::class_<CylinderSpec> cylinder(module, "Cylinder");
+  cylinder.def(py::init<>())
       .def_readwrite("outer_radius_um", &CylinderSpec::outerRadiusUm)
       .def_readwrite("material", &CylinderSpec::material)
       .def_readwrite("constants", &CylinderSpec::constants)
       .def_readwrite("orthotropic", &CylinderSpec::orthotropic)
-      .def_readonly("library_letter", &CylinderSpec::libraryLetter)
-      .def_readwrite("temperature_change_K", &CylinderSpec::temperatureChangeK)
-      .def_readwrite("stress_free_temperature_K", &CylinderSpec::stressFreeTemperatureK)
-      .def_readwrite("misfit_strain_transverse", &CylinderSpec::misfitStrainTransverse)
-      .def_readwrite("misfit_strain_axial", &CylinderSpec::misfitStrainAxial)
-      .def_readwrite("misfit_strain_radial", &CylinderSpec::misfitStrainRadial)
-      .def_readwrite("misfit_strain_hoop", &CylinderSpec::misfitStrainHoop)
-      .def_readwrite("table", &CylinderSpec::table);
+      .def_readonly("library_letter", &CylinderSpec::libraryLetter);
+  bindRows(cylinder, study::processedCylinderNumbers);
+  cylinder.def_readwrite("table", &CylinderSpec::table);
 
-  py::class_<Problem>(module, "Problem")
-      .def(py::init<>())
+  py::class_<Problem> problem(module, "Problem");
+  problem.def(py::init<>())
       .def_readwrite("points", &Problem::points)
       .def_readwrite("default_system", &Problem::defaultSystem)
-      .def_readwrite("cylinders", &Problem::cylinders)
-      .def_readwrite("temperature_change_K", &Problem::temperatureChangeK)
-      .def_readwrite("axial_stress_MPa", &Problem::axialStressMPa)
-      .def_readwrite("radial_stress_MPa", &Problem::radialStressMPa)
-      .def_readwrite("bore_radius_um", &Problem::boreRadiusUm)
-      .def_readwrite("temperature_K", &Problem::temperatureK)
-      .def_readwrite("stress_free_temperature_K", &Problem::stressFreeTemperatureK)
-      .def_readwrite("internal_pressure_MPa", &Problem::internalPressureMPa)
-      .def_readwrite("axial_strain", &Problem::axialStrain)
-      .def_readwrite("closed_ends", &Problem::closedEnds)
+      .def_readwrite("cylinders", &Problem::cylinders);
+  bindRows(problem, study::dialogueLoads);
+  bindRow(problem, study::boreNumber);
+  bindRows(problem, study::processedLoads);
+  problem.def_readwrite("closed_ends", &Problem::closedEnds)
       .def_property_readonly("processed", &coax::study::isProcessed);
+}
+
+py::tuple namesOf(const auto& keys) {
+  py::list names;
+  for (const std::string_view key : keys) names.append(std::string(key));
+  return py::tuple(names);
+}
+
+std::vector<std::string_view> keysOf(const auto& rows) {
+  std::vector<std::string_view> keys;
+  for (const auto& row : rows) keys.push_back(row.key);
+  return keys;
+}
+
+// The names of the key tables' rows, in the tables' order, for the package
+// to take its keywords' names from: the dialogue's loads, a processed
+// problem's own numbers (the bore's first), a processed cylinder's, and the
+// constants of six and of nine.
+void bindKeyNames(py::module_& module) {
+  module.attr("load_keys") = namesOf(keysOf(study::dialogueLoads));
+  std::vector<std::string_view> problemNumbers = keysOf(study::processedLoads);
+  problemNumbers.insert(problemNumbers.begin(), study::boreNumber.key);
+  module.attr("problem_number_keys") = namesOf(problemNumbers);
+  module.attr("cylinder_number_keys") = namesOf(keysOf(study::processedCylinderNumbers));
+  module.attr("constant_keys") = namesOf(study::constantKeys);
+  module.attr("orthotropic_keys") = namesOf(study::orthotropicConstantKeys);
 }
 
 void bindStudy(py::module_& module) {
@@ -109,6 +140,7 @@ void bindStudy(py::module_& module) {
 void registerRecord(py::module_& module) {
   bindNumbers(module);
   bindProblem(module);
+  bindKeyNames(module);
   bindStudy(module);
   module.def("check_study", &coax::study::checkStudy, py::arg("study"),
              "Checks a study as the dialogue would and works out what its texts mean; "

@@ -21,13 +21,6 @@ void addCylinder(std::string& answers, const CylinderSpec& cylinder) {
   for (const WrittenNumber& constant : cylinder.constants) addLine(answers, constant.text);
 }
 
-constexpr std::string_view loadFeatures[] = {"absolute temperatures", "stress-free temperatures",
-                                             "an internal pressure", "a prescribed axial strain"};
-constexpr std::string_view cylinderFeatures[] = {
-    "a temperature change of its own", "a stress-free temperature of its own",
-    "a transverse misfit strain",      "an axial misfit strain",
-    "a radial misfit strain",          "a hoop misfit strain"};
-
 std::string feature(std::string_view what, std::string_view key) {
   return std::string(what) + " (" + std::string(key) + ")";
 }
@@ -35,10 +28,12 @@ std::string feature(std::string_view what, std::string_view key) {
 }  // namespace
 
 std::optional<std::string> beyondTheDialogue(const Problem& problem) {
-  if (!problem.boreRadiusUm.text.empty()) return feature("a bore", boreRadiusKey);
-  for (std::size_t i = 0; i < processedLoadKeys.size(); ++i) {
-    if (!processedLoad(problem, i).text.empty()) {
-      return feature(loadFeatures[i], "loads." + std::string(processedLoadKeys[i]));
+  if (!(problem.*boreNumber.member).text.empty()) {
+    return feature(boreNumber.beyondTheDialogue, boreNumber.key);
+  }
+  for (const auto& load : processedLoads) {
+    if (!(problem.*load.member).text.empty()) {
+      return feature(load.beyondTheDialogue, "loads." + std::string(load.key));
     }
   }
   if (problem.closedEnds) return feature("closed ends", "loads.closed_ends");
@@ -52,11 +47,10 @@ std::optional<std::string> beyondTheDialogue(const Problem& problem) {
           "a cylindrically orthotropic material (nine constants) in cylinder " + std::to_string(k),
           "cylinder." + std::to_string(k) + ".hoop_modulus_GPa");
     }
-    for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
-      if (processedNumber(problem.cylinders[k - 1], i).text.empty()) continue;
-      const std::string key =
-          "cylinder." + std::to_string(k) + "." + std::string(processedCylinderKeys[i]);
-      return feature(std::string(cylinderFeatures[i]) + " in cylinder " + std::to_string(k), key);
+    for (const auto& own : processedCylinderNumbers) {
+      if ((problem.cylinders[k - 1].*own.member).text.empty()) continue;
+      const std::string key = "cylinder." + std::to_string(k) + "." + std::string(own.key);
+      return feature(std::string(own.beyondTheDialogue) + " in cylinder " + std::to_string(k), key);
     }
   }
   return std::nullopt;
@@ -70,9 +64,7 @@ std::string answersText(const Problem& problem, std::string_view prefix) {
     addLine(answers, std::to_string(problem.cylinders.size()));
     for (const CylinderSpec& cylinder : problem.cylinders) addCylinder(answers, cylinder);
   }
-  addLine(answers, problem.temperatureChangeK.text);
-  addLine(answers, problem.axialStressMPa.text);
-  addLine(answers, problem.radialStressMPa.text);
+  for (const auto& load : dialogueLoads) addLine(answers, (problem.*load.member).text);
   addLine(answers, prefix);
   return answers;
 }

@@ -69,7 +69,7 @@ struct TableKeys {
 
 const std::vector<TableKeys>& problemTables() {
   static const std::vector<TableKeys> tables = {
-      {"", "at the top of the file, before any table", {"points", "default", boreRadiusKey}},
+      {"", "at the top of the file, before any table", {"points", "default", boreNumber.key}},
       {"loads", "in [loads]", loadsTableKeys()},
       {"cylinder", "in a [[cylinder]] table", cylinderTableKeys()},
   };

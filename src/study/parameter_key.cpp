@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,14 @@ std::optional<int> indexOf(std::string_view name, auto const& names) {
   const auto found = std::find(names.begin(), names.end(), name);
   if (found == names.end()) return std::nullopt;
   return static_cast<int>(found - names.begin());
+}
+
+// The row of a table of NumberKey that has this key.
+std::optional<int> rowOf(std::string_view key, auto const& rows) {
+  const auto found =
+      std::find_if(std::begin(rows), std::end(rows), [key](auto& row) { return row.key == key; });
+  if (found == std::end(rows)) return std::nullopt;
+  return static_cast<int>(found - std::begin(rows));
 }
 
 bool isDigits(std::string_view text) {
@@ -40,7 +49,7 @@ std::optional<ParameterKey> cylinderKey(std::string_view rest) {
   const std::string_view name = rest.substr(dot + 1);
   if (!cylinder) return std::nullopt;
   if (name == outerRadiusKey) return ParameterKey{ParameterKey::Kind::outerRadius, *cylinder, 0};
-  if (const auto own = indexOf(name, processedCylinderKeys)) {
+  if (const auto own = rowOf(name, processedCylinderNumbers)) {
     return ParameterKey{ParameterKey::Kind::processedCylinder, *cylinder, *own};
   }
   if (const auto constant = indexOf(name, constantKeys)) {
@@ -68,6 +77,8 @@ const LibraryMaterial& libraryRow(char letter) {
   return *row;
 }
 
+std::size_t row(const ParameterKey& key) { return static_cast<std::size_t>(key.index); }
+
 CylinderSpec& cylinderOf(Problem& problem, const ParameterKey& key) {
   if (problem.defaultSystem || key.cylinder < 1 ||
       key.cylinder > static_cast<int>(problem.cylinders.size())) {
@@ -78,38 +89,11 @@ CylinderSpec& cylinderOf(Problem& problem, const ParameterKey& key) {
 
 }  // namespace
 
-namespace {
-
-constexpr WrittenNumber Problem::*loadMembers[] = {
-    &Problem::temperatureK, &Problem::stressFreeTemperatureK, &Problem::internalPressureMPa,
-    &Problem::axialStrain};
-constexpr WrittenNumber CylinderSpec::*cylinderMembers[] = {
-    &CylinderSpec::temperatureChangeK,     &CylinderSpec::stressFreeTemperatureK,
-    &CylinderSpec::misfitStrainTransverse, &CylinderSpec::misfitStrainAxial,
-    &CylinderSpec::misfitStrainRadial,     &CylinderSpec::misfitStrainHoop};
-
-}  // namespace
-
-WrittenNumber& processedLoad(Problem& problem, std::size_t index) {
-  return problem.*loadMembers[index];
-}
-
-const WrittenNumber& processedLoad(const Problem& problem, std::size_t index) {
-  return problem.*loadMembers[index];
-}
-
-WrittenNumber& processedNumber(CylinderSpec& cylinder, std::size_t index) {
-  return cylinder.*cylinderMembers[index];
-}
-
-const WrittenNumber& processedNumber(const CylinderSpec& cylinder, std::size_t index) {
-  return cylinder.*cylinderMembers[index];
-}
-
 const std::vector<std::string_view>& loadsTableKeys() {
   static const std::vector<std::string_view> keys = [] {
-    std::vector<std::string_view> all(loadKeys.begin(), loadKeys.end());
-    all.insert(all.end(), processedLoadKeys.begin(), processedLoadKeys.end());
+    std::vector<std::string_view> all;
+    for (const auto& load : dialogueLoads) all.push_back(load.key);
+    for (const auto& load : processedLoads) all.push_back(load.key);
     all.push_back(closedEndsKey);
     return all;
   }();
@@ -123,7 +107,7 @@ const std::vector<std::string_view>& cylinderTableKeys() {
     for (std::size_t i = 0; i < orthotropicConstantKeys.size(); ++i) {
       if (isNineOnly(i)) all.push_back(orthotropicConstantKeys[i]);
     }
-    all.insert(all.end(), processedCylinderKeys.begin(), processedCylinderKeys.end());
+    for (const auto& own : processedCylinderNumbers) all.push_back(own.key);
     all.push_back("table");
     return all;
   }();
@@ -152,29 +136,34 @@ bool hasNineConstants(const CylinderSpec& cylinder) {
                      [](const WrittenTableRow& row) { return anyNineOnly(row.orthotropic); });
 }
 
+namespace {
+
+// Whether the record has any of these rows' numbers written.
+bool anyWritten(const auto& record, const auto& rows) {
+  return std::ranges::any_of(
+      rows, [&record](const auto& row) { return !(record.*row.member).text.empty(); });
+}
+
+}  // namespace
+
 bool isProcessed(const Problem& problem) {
-  if (problem.closedEnds || !problem.boreRadiusUm.text.empty()) return true;
-  for (std::size_t i = 0; i < processedLoadKeys.size(); ++i) {
-    if (!processedLoad(problem, i).text.empty()) return true;
-  }
-  for (const CylinderSpec& cylinder : problem.cylinders) {
-    if (!cylinder.table.empty() || hasNineConstants(cylinder)) return true;
-    for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
-      if (!processedNumber(cylinder, i).text.empty()) return true;
-    }
-  }
-  return false;
+  if (problem.closedEnds || !(problem.*boreNumber.member).text.empty()) return true;
+  if (anyWritten(problem, processedLoads)) return true;
+  return std::ranges::any_of(problem.cylinders, [](const CylinderSpec& cylinder) {
+    return !cylinder.table.empty() || hasNineConstants(cylinder) ||
+           anyWritten(cylinder, processedCylinderNumbers);
+  });
 }
 
 std::optional<ParameterKey> parseParameterKey(std::string_view key) {
   if (key == "points") return ParameterKey{};
-  if (key == boreRadiusKey) return ParameterKey{ParameterKey::Kind::bore, 0, 0};
+  if (key == boreNumber.key) return ParameterKey{ParameterKey::Kind::bore, 0, 0};
   constexpr std::string_view loadsPrefix = "loads.";
   constexpr std::string_view cylinderPrefix = "cylinder.";
   if (key.starts_with(loadsPrefix)) {
-    const auto load = indexOf(key.substr(loadsPrefix.size()), loadKeys);
+    const auto load = rowOf(key.substr(loadsPrefix.size()), dialogueLoads);
     if (load) return ParameterKey{ParameterKey::Kind::load, 0, *load};
-    const auto processed = indexOf(key.substr(loadsPrefix.size()), processedLoadKeys);
+    const auto processed = rowOf(key.substr(loadsPrefix.size()), processedLoads);
     if (processed) return ParameterKey{ParameterKey::Kind::processedLoad, 0, *processed};
   }
   if (key.starts_with(cylinderPrefix)) return cylinderKey(key.substr(cylinderPrefix.size()));
@@ -211,23 +200,20 @@ void setValue(Problem& problem, const ParameterKey& key, const WrittenNumber& va
     case ParameterKey::Kind::points:
       problem.points = static_cast<int>(value.value);
       break;
-    case ParameterKey::Kind::load: {
-      WrittenNumber* loads[] = {&problem.temperatureChangeK, &problem.axialStressMPa,
-                                &problem.radialStressMPa};
-      *loads[key.index] = value;
+    case ParameterKey::Kind::load:
+      problem.*dialogueLoads[row(key)].member = value;
       break;
-    }
     case ParameterKey::Kind::outerRadius:
       cylinderOf(problem, key).outerRadiusUm = value;
       break;
     case ParameterKey::Kind::processedLoad:
-      processedLoad(problem, static_cast<std::size_t>(key.index)) = value;
+      problem.*processedLoads[row(key)].member = value;
       break;
     case ParameterKey::Kind::processedCylinder:
-      processedNumber(cylinderOf(problem, key), static_cast<std::size_t>(key.index)) = value;
+      cylinderOf(problem, key).*processedCylinderNumbers[row(key)].member = value;
       break;
     case ParameterKey::Kind::bore:
-      problem.boreRadiusUm = value;
+      problem.*boreNumber.member = value;
       break;
     case ParameterKey::Kind::constant: {
       CylinderSpec& cylinder = cylinderOf(problem, key);

@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "study/problem.h"
+#include "study/problem_keys.h"
 
 namespace coax::study {
-
-// The keys of [loads], in the dialogue's order.
-inline constexpr std::array<std::string_view, 3> loadKeys{"temperature_change_K",
-                                                          "axial_stress_MPa", "radial_stress_MPa"};
 
 // The keys of a typed-in material, in the order of TypedConstants.
 inline constexpr std::array<std::string_view, materialConstantCount> constantKeys{
@@ -44,25 +41,19 @@ bool isNineOnly(std::size_t index);
 
 inline constexpr std::string_view outerRadiusKey = "outer_radius_um";
 
-// The numbers of a processed coating or tube: [loads]'s, a [[cylinder]]'s
-// own (in the order of processedLoad and processedNumber), the bore's.
-inline constexpr std::array<std::string_view, 4> processedLoadKeys{
-    "temperature_K", "stress_free_temperature_K", "internal_pressure_MPa", "axial_strain"};
-inline constexpr std::array<std::string_view, 6> processedCylinderKeys{
-    "temperature_change_K", "stress_free_temperature_K", "misfit_strain_transverse",
-    "misfit_strain_axial",  "misfit_strain_radial",      "misfit_strain_hoop"};
-inline constexpr std::string_view boreRadiusKey = "bore_radius_um";
 inline constexpr std::string_view closedEndsKey = "closed_ends";
+
+static_assert(keys_detail::apart(processedCylinderNumbers, constantKeys) &&
+                  keys_detail::apart(processedCylinderNumbers, orthotropicConstantKeys) &&
+                  keys_detail::apart(processedCylinderNumbers, std::array{outerRadiusKey}),
+              "a key of [[cylinder]] is in the tables once");
+static_assert(keys_detail::apart(processedLoads, std::array{closedEndsKey}),
+              "a key of [loads] is in the tables once");
 
 // Every key that [loads] and a [[cylinder]] table take, for the reader to
 // refuse the others and for its advice to name the table a key belongs in.
 const std::vector<std::string_view>& loadsTableKeys();
 const std::vector<std::string_view>& cylinderTableKeys();
-
-WrittenNumber& processedLoad(Problem& problem, std::size_t index);
-const WrittenNumber& processedLoad(const Problem& problem, std::size_t index);
-WrittenNumber& processedNumber(CylinderSpec& cylinder, std::size_t index);
-const WrittenNumber& processedNumber(const CylinderSpec& cylinder, std::size_t index);
 
 struct ParameterKey {
   enum class Kind {
@@ -77,8 +68,8 @@ struct ParameterKey {
   };
   Kind kind = Kind::points;
   int cylinder = 0;  // from 1, for outerRadius, constant, processedCylinder, orthotropicConstant
-  int index = 0;     // into loadKeys, constantKeys, processedLoadKeys, processedCylinderKeys
-                     // or orthotropicConstantKeys
+  int index = 0;     // into dialogueLoads, constantKeys, processedLoads,
+                     // processedCylinderNumbers or orthotropicConstantKeys
 };
 
 // The key's meaning from its spelling alone (a cylinder number is written

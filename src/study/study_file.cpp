@@ -80,8 +80,8 @@ CylinderSpec readCylinder(const StudyReader& reader, const toml::node& node) {
   cylinder.outerRadiusUm = reader.optionalNumber(table, outerRadiusKey);
   cylinder.material = reader.optionalString(table, "material");
   readConstants(reader, table, cylinder);
-  for (std::size_t i = 0; i < processedCylinderKeys.size(); ++i) {
-    processedNumber(cylinder, i) = reader.optionalNumber(table, processedCylinderKeys[i]);
+  for (const auto& own : processedCylinderNumbers) {
+    cylinder.*own.member = reader.optionalNumber(table, own.key);
   }
   if (const toml::node* rows = table.get("table")) cylinder.table = readTable(reader, *rows);
   return cylinder;
@@ -108,15 +108,14 @@ void readLoads(const StudyReader& reader, const toml::table& root, Problem& prob
   if (node == nullptr) return;
   const toml::table& loads = reader.table(*node, "loads");
   reader.refuseUnknownKeys(loads, loadsTableKeys(), "loads");
-  WrittenNumber* fields[] = {&problem.temperatureChangeK, &problem.axialStressMPa,
-                             &problem.radialStressMPa};
-  for (std::size_t i = 0; i < loadKeys.size(); ++i) {
-    if (const toml::node* load = loads.get(loadKeys[i])) {
-      *fields[i] = reader.number(*load, loadKeys[i]);
+  // A load the dialogue asks for keeps its "0" when it is not written.
+  for (const auto& load : dialogueLoads) {
+    if (const toml::node* given = loads.get(load.key)) {
+      problem.*load.member = reader.number(*given, load.key);
     }
   }
-  for (std::size_t i = 0; i < processedLoadKeys.size(); ++i) {
-    processedLoad(problem, i) = reader.optionalNumber(loads, processedLoadKeys[i]);
+  for (const auto& load : processedLoads) {
+    problem.*load.member = reader.optionalNumber(loads, load.key);
   }
   if (const toml::node* ends = loads.get(closedEndsKey)) {
     if (!ends->is_boolean()) reader.fail(ends->source(), "closed_ends must be true or false");
@@ -141,7 +140,7 @@ Problem readProblem(const StudyReader& reader, const toml::table& root) {
     if (!node->is_boolean()) reader.fail(node->source(), "default must be true or false");
     problem.defaultSystem = node->as_boolean()->get();
   }
-  problem.boreRadiusUm = reader.optionalNumber(root, boreRadiusKey);
+  problem.*boreNumber.member = reader.optionalNumber(root, boreNumber.key);
   readLoads(reader, root, problem);
   readCylinders(reader, root, problem);
   return problem;
@@ -149,7 +148,7 @@ Problem readProblem(const StudyReader& reader, const toml::table& root) {
 
 Study readStudy(const StudyReader& reader, const toml::table& root, std::string_view fileName) {
   reader.refuseUnknownKeys(
-      root, {"points", "default", boreRadiusKey, "loads", "cylinder", "vary", "seek"}, "");
+      root, {"points", "default", boreNumber.key, "loads", "cylinder", "vary", "seek"}, "");
   Study study{std::string(fileName), readProblem(reader, root), {}, std::nullopt};
   const toml::node* vary = root.get("vary");
   const toml::node* seek = root.get("seek");

@@ -1,5 +1,6 @@
 #include "study/system_builder.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "analysis/fault_flags.h"
@@ -61,25 +62,13 @@ void storeMaterial(LayerMaterial& layer, const CylinderSpec& cylinder) {
   storeTypedMaterial(layer, constants);
 }
 
-std::optional<Real> ifWritten(const WrittenNumber& number) {
-  if (number.text.empty()) return std::nullopt;
-  return number.value;
-}
-
-Real valueOr0(const WrittenNumber& number) { return number.text.empty() ? 0 : number.value; }
-
 // A cylinder's processing in the analysis's units into `own`, whose tables'
 // storage is kept: everything else is as a fresh one has it.
 void storeCylinderProcessing(const CylinderSpec& cylinder, CylinderProcessing& own) {
   TemperatureTable table = std::move(own.table);
   OrthotropicTable orthotropicTable = std::move(own.orthotropicTable);
   own = CylinderProcessing{};
-  own.temperatureChange = ifWritten(cylinder.temperatureChangeK);
-  own.stressFreeTemperature = ifWritten(cylinder.stressFreeTemperatureK);
-  own.misfitTransverse = valueOr0(cylinder.misfitStrainTransverse);
-  own.misfitAxial = valueOr0(cylinder.misfitStrainAxial);
-  own.misfitRadial = ifWritten(cylinder.misfitStrainRadial);
-  own.misfitHoop = ifWritten(cylinder.misfitStrainHoop);
+  for (const auto& number : processedCylinderNumbers) number.store(cylinder.*number.member, own);
   storeTable(cylinder, table);
   own.table = std::move(table);
   orthotropicTable.clear();
@@ -98,11 +87,8 @@ void storeProcessing(const Problem& problem, Processing& processing) {
   for (std::size_t k = 0; k < problem.cylinders.size(); ++k) {
     storeCylinderProcessing(problem.cylinders[k], processing.cylinders[k]);
   }
-  processing.finalTemperature = ifWritten(problem.temperatureK);
-  processing.stressFreeTemperature = ifWritten(problem.stressFreeTemperatureK);
-  processing.boreRadius = radiusFromMicrons(valueOr0(problem.boreRadiusUm));
-  processing.internalPressure = stressFromMegapascals(valueOr0(problem.internalPressureMPa));
-  processing.axialStrain = ifWritten(problem.axialStrain);
+  boreNumber.store(problem.*boreNumber.member, processing);
+  for (const auto& load : processedLoads) load.store(problem.*load.member, processing);
   processing.closedEnds = problem.closedEnds;
 }
 
@@ -160,8 +146,10 @@ std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem) {
   return std::nullopt;
 }
 
-void buildSystem(const Problem& problem, CylinderSystem& system, Processing& processing,
-                 AdmissibleKept* admissible) {
+namespace {
+
+// The inputs of buildSystem, without the processing.
+void storeInputs(const Problem& problem, CylinderSystem& system) {
   system.pointCount = static_cast<Integer>(problem.points);
   system.outerRadius[0] = 0;
   if (problem.defaultSystem) {
@@ -174,16 +162,34 @@ void buildSystem(const Problem& problem, CylinderSystem& system, Processing& pro
       storeMaterial(system.layers[k], cylinder);
     }
   }
-  system.loadCase.temperatureChange = problem.temperatureChangeK.value;
-  system.loadCase.appliedAxialStress = stressFromMegapascals(problem.axialStressMPa.value);
-  system.loadCase.appliedRadialStress = stressFromMegapascals(problem.radialStressMPa.value);
+  for (const auto& load : dialogueLoads) load.store(problem.*load.member, system.loadCase);
   system.processing.active = false;
+}
+
+}  // namespace
+
+void buildSystem(const Problem& problem, CylinderSystem& system, Processing& processing,
+                 AdmissibleKept* admissible) {
+  storeInputs(problem, system);
   if (!isProcessed(problem)) return;
-  // The study's check refuses every problem that the processing would.
   storeProcessing(problem, processing);
-  if (const auto refused = applyProcessing(processing, system, admissible)) {
-    throw std::logic_error(describeRefusal(*refused));
+  // The study's check refuses every problem that the processing would.
+  if (applyProcessing(processing, system, admissible)) {
+    throw std::logic_error("the processing refuses a problem that the study's check accepted");
   }
+}
+
+std::optional<ProcessingRefusal> processingRefusal(const Problem& problem) {
+  if (!isProcessed(problem)) return std::nullopt;
+  const auto system = std::make_unique<CylinderSystem>();
+  storeInputs(problem, *system);
+  Processing processing;
+  storeProcessing(problem, processing);
+  std::optional<ProcessingRefusal> refused;
+  // Its arithmetic leaves the caller's flags as they were.
+  auto apply = [&] { refused = applyProcessing(processing, *system); };
+  runMasked(apply);
+  return refused;
 }
 
 }  // namespace coax::study

@@ -34,4 +34,9 @@ std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem);
 void buildSystem(const Problem& problem, CylinderSystem& system, Processing& scratch,
                  AdmissibleKept* admissible = nullptr);
 
+// What the processing refuses of a checked problem, the refusal buildSystem
+// would meet; nullopt for a problem it accepts or that is not processed.
+// Worked out under masked faults, the caller's flags left as they were.
+std::optional<ProcessingRefusal> processingRefusal(const Problem& problem);
+
 }  // namespace coax::study

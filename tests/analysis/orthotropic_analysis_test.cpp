@@ -70,7 +70,8 @@ std::unique_ptr<CylinderSystem> analysed(const Problem& p, int points = 6,
     processing.cylinders.push_back(cylinder);
   }
   processing.boreRadius = p.bore;
-  processing.internalPressure = p.pressure;
+  // A pressure given needs a bore, even a pressure of 0.
+  if (p.pressure != 0) processing.internalPressure = p.pressure;
   processing.axialStrain = p.axialStrain;
   processing.closedEnds = p.closedEnds;
   testing::applyOrFail(processing, *system);
@@ -357,7 +358,7 @@ TEST(OrthotropicAnalysis, ATableOfNineConstantsAndItsRefusals) {
   struct Refused {
     const char* name;
     CylinderProcessing cylinder;
-    std::string message;
+    ProcessingRefusal expected;
   };
   CylinderProcessing imaginary;
   imaginary.orthotropic = OrthotropicMaterial{100 * gpa, -50 * gpa, 100 * gpa, 0.3L, 0.2L, 0.2L};
@@ -367,14 +368,11 @@ TEST(OrthotropicAnalysis, ATableOfNineConstantsAndItsRefusals) {
   CylinderProcessing outside;
   outside.orthotropicTable = {{350, wound}, {450, wound}};
   const Refused cases[] = {
-      {"an imaginary exponent", imaginary,
-       "cylinder 2: its constants give a negative ratio of hoop to radial stiffness, for which "
-       "the layer has no solution of the form u = A r^lambda + B r^-lambda + K r"},
-      {"six constants over temperature beside nine", mixed,
-       "cylinder 2 has six constants over temperature beside nine constants: give it one or the "
-       "other"},
-      {"a path outside the table", outside,
-       "cylinder 2: its path from 400 K to 300 K leaves its table, which covers 350 K to 450 K"},
+      {"an imaginary exponent", imaginary, {ProcessingFault::imaginaryExponent, 2}},
+      {"six constants over temperature beside nine", mixed, {ProcessingFault::mixedConstants, 2}},
+      {"a path outside the table",
+       outside,
+       {ProcessingFault::pathOutsideTable, 2, 400, 300, 350, 450}},
   };
   for (const Refused& c : cases) {
     auto system = testing::makeSystem({{50, testing::libraryMaterial('A')}, {80, {}}}, {}, 6);
@@ -384,7 +382,12 @@ TEST(OrthotropicAnalysis, ATableOfNineConstantsAndItsRefusals) {
     processing.cylinders = {CylinderProcessing{}, c.cylinder};
     const auto refused = applyProcessing(processing, *system);
     ASSERT_TRUE(refused) << c.name;
-    EXPECT_EQ(describeRefusal(*refused), c.message) << c.name;
+    EXPECT_EQ(refused->fault, c.expected.fault) << c.name;
+    EXPECT_EQ(refused->cylinder, c.expected.cylinder) << c.name;
+    EXPECT_EQ(refused->from, c.expected.from) << c.name;
+    EXPECT_EQ(refused->to, c.expected.to) << c.name;
+    EXPECT_EQ(refused->tableLow, c.expected.tableLow) << c.name;
+    EXPECT_EQ(refused->tableHigh, c.expected.tableHigh) << c.name;
   }
 }
 

@@ -58,7 +58,10 @@ std::unique_ptr<CylinderSystem> build(const ProcessedProblem& problem, int point
   }
   system->cylinderCount = static_cast<Integer>(k);
   processing.boreRadius = problem.boreMicrons * 1e-6L;
-  processing.internalPressure = problem.pressureMegapascals * 1e6L;
+  // A pressure given needs a bore, even a pressure of 0.
+  if (problem.pressureMegapascals != 0) {
+    processing.internalPressure = problem.pressureMegapascals * 1e6L;
+  }
   processing.closedEnds = problem.ends == Ends::closed;
   if (problem.ends == Ends::prescribed) processing.axialStrain = problem.axialStrain;
   testing::applyOrFail(processing, *system);

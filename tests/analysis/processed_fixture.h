@@ -24,7 +24,8 @@ using High = boost::multiprecision::cpp_bin_float_50;
 // Applies the processing; the test fails where it is refused.
 inline void applyOrFail(const Processing& processing, CylinderSystem& system) {
   const auto refused = applyProcessing(processing, system);
-  ASSERT_FALSE(refused) << describeRefusal(*refused);
+  ASSERT_FALSE(refused) << "refused: fault " << static_cast<int>(refused->fault) << " of cylinder "
+                        << refused->cylinder;
 }
 
 inline CylinderProcessing misfit(Real transverse, Real axial) {

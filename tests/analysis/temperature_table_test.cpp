@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,97 +212,117 @@ TEST(TemperatureTable, ModuliAndPoissonRatiosAreThoseAtTheFinalTemperature) {
   }
 }
 
+// The first fault in the order applyProcessing documents, which a study's
+// check keeps for its messages: the cases with two faults show the order.
 TEST(TemperatureTable, InputsWithoutASolutionAreRefusedWithWhatIsWrong) {
   const TemperatureTable table = constantTable(libraryMaterial('F'), {300, 1200});
   const TemperatureTable falling = constantTable(libraryMaterial('F'), {1200, 300});
-  auto base = [] {
-    Processing p;
-    p.cylinders.resize(2);
-    return p;
-  };
+  using enum ProcessingFault;
   struct Case {
     const char* name;
     Processing processing;
-    std::string message;
+    ProcessingRefusal expected;
   };
-  std::vector<Case> cases;
-  {
-    Processing p = base();
-    p.finalTemperature = 293;
-    p.stressFreeTemperature = 1100;
-    p.cylinders[1].table = table;
-    cases.push_back({"cooled below the table", p,
-                     "cylinder 2: its path from 1100 K to 293 K leaves its table, which covers "
-                     "300 K to 1200 K"});
-  }
-  {
-    Processing p = base();
-    p.finalTemperature = 400;
-    p.stressFreeTemperature = 1100;
-    p.cylinders[0].stressFreeTemperature = 1250.5L;
-    p.cylinders[0].table = table;
-    cases.push_back({"stress-free above the table", p,
-                     "cylinder 1: its path from 1250.5 K to 400 K leaves its table, which covers "
-                     "300 K to 1200 K"});
-  }
-  {
-    Processing p = base();
-    p.finalTemperature = 400;
-    p.stressFreeTemperature = 1100;
-    p.cylinders[1].table = falling;
-    cases.push_back(
-        {"falling table", p, "cylinder 2: the temperatures of its table do not rise strictly"});
-  }
-  {
-    Processing p = base();
-    p.cylinders[0].table = table;
-    cases.push_back({"table without temperatures", p,
-                     "cylinder 1 has constants over temperature, which need a final temperature "
-                     "and a stress-free temperature"});
-  }
-  {
-    Processing p = base();
-    p.finalTemperature = 400;
-    p.cylinders[0].stressFreeTemperature = 900;
-    cases.push_back({"one cylinder without a stress-free temperature", p,
-                     "cylinder 2 has no stress-free temperature: give it one, or give every "
-                     "cylinder one"});
-  }
-  {
-    Processing p = base();
-    p.finalTemperature = 400;
-    p.stressFreeTemperature = 900;
-    p.cylinders[1].temperatureChange = -500;
-    cases.push_back({"a change beside a final temperature", p,
-                     "cylinder 2 has a temperature change beside the final temperature: give "
-                     "temperature changes or a final and stress-free temperatures, not both"});
-  }
-  {
-    Processing p = base();
-    p.stressFreeTemperature = 900;
-    cases.push_back({"stress-free temperature without a final one", p,
-                     "cylinder 1 has a stress-free temperature but the problem has no final "
-                     "temperature"});
-  }
-  for (Real bore : {-1e-6L, 15e-6L, 20e-6L}) {
-    Processing p = base();
-    p.boreRadius = bore;
-    cases.push_back({"bore outside the core", p,
-                     "the bore radius must be greater than 0 and less than cylinder 1's outer "
-                     "radius"});
-  }
-  {
-    Processing p = base();
-    p.internalPressure = 1e6L;
-    cases.push_back({"pressure without a bore", p, "an internal pressure needs a bore"});
-  }
+  // Two cylinders' processing with these temperatures, changed by `change`.
+  auto processing = [](std::optional<Real> final, std::optional<Real> stressFree, auto&& change) {
+    Processing p;
+    p.cylinders.resize(2);
+    p.finalTemperature = final;
+    p.stressFreeTemperature = stressFree;
+    change(p);
+    return p;
+  };
+  const auto unchanged = [](Processing&) {};
+  const Case cases[] = {
+      {"cooled below the table",
+       processing(293, 1100, [&](Processing& p) { p.cylinders[1].table = table; }),
+       {pathOutsideTable, 2, 1100, 293, 300, 1200}},
+      {"stress-free above the table",
+       processing(400, 1100,
+                  [&](Processing& p) {
+                    p.cylinders[0].stressFreeTemperature = 1250.5L;
+                    p.cylinders[0].table = table;
+                  }),
+       {pathOutsideTable, 1, 1250.5L, 400, 300, 1200}},
+      {"falling table",
+       processing(400, 1100, [&](Processing& p) { p.cylinders[1].table = falling; }),
+       {tableNotRising, 2}},
+      {"table without temperatures",
+       processing({}, {}, [&](Processing& p) { p.cylinders[0].table = table; }),
+       {tableWithoutTemperature, 1}},
+      {"one cylinder without a stress-free temperature",
+       processing(400, {}, [](Processing& p) { p.cylinders[0].stressFreeTemperature = 900; }),
+       {noStressFreeTemperature, 2}},
+      {"a change beside a final temperature",
+       processing(400, 900, [](Processing& p) { p.cylinders[1].temperatureChange = -500; }),
+       {mixedTemperatures, 2}},
+      {"stress-free temperature without a final one",
+       processing({}, 900, unchanged),
+       {noFinalTemperature, 0}},
+      {"a cylinder's stress-free temperature without a final one",
+       processing({}, {}, [](Processing& p) { p.cylinders[1].stressFreeTemperature = 900; }),
+       {noFinalTemperature, 2}},
+      {"bore below 0",
+       processing({}, {}, [](Processing& p) { p.boreRadius = -1e-6L; }),
+       {boreOutsideCore, 1}},
+      {"bore as wide as the core",
+       processing({}, {}, [](Processing& p) { p.boreRadius = 15e-6L; }),
+       {boreOutsideCore, 1}},
+      {"bore beyond the core",
+       processing({}, {}, [](Processing& p) { p.boreRadius = 20e-6L; }),
+       {boreOutsideCore, 1}},
+      // Given, a pressure of 0 needs a bore too.
+      {"pressure without a bore",
+       processing({}, {}, [](Processing& p) { p.internalPressure = 0; }),
+       {pressureWithoutBore, 0}},
+      {"closed ends without a bore",
+       processing({}, {}, [](Processing& p) { p.closedEnds = true; }),
+       {closedEndsWithoutBore, 0}},
+      {"closed ends with a prescribed strain",
+       processing({}, {},
+                  [](Processing& p) {
+                    p.boreRadius = 5e-6L;
+                    p.closedEnds = true;
+                    p.axialStrain = 0;
+                  }),
+       {closedEndsWithStrain, 0}},
+      {"the bore before the temperatures",
+       processing(400, {}, [](Processing& p) { p.boreRadius = 20e-6L; }),
+       {boreOutsideCore, 1}},
+      {"every cylinder's temperatures before the ends",
+       processing(400, 900,
+                  [](Processing& p) {
+                    p.internalPressure = 1e6L;
+                    p.cylinders[1].temperatureChange = 5;
+                  }),
+       {mixedTemperatures, 2}},
+      {"the ends before a table",
+       processing({}, {},
+                  [&](Processing& p) {
+                    p.cylinders[0].table = table;
+                    p.closedEnds = true;
+                  }),
+       {closedEndsWithoutBore, 0}},
+      {"what is given before any path",
+       processing(293, 1100,
+                  [&](Processing& p) {
+                    p.cylinders[0].table = table;
+                    p.cylinders[1].temperatureChange = 5;
+                  }),
+       {mixedTemperatures, 2}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto system = testing::defaultSystem({-100, 0, 0});
     const auto before = *system;
     const auto refused = applyProcessing(c.processing, *system);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(describeRefusal(*refused), c.message);
+    EXPECT_EQ(refused->fault, c.expected.fault);
+    EXPECT_EQ(refused->cylinder, c.expected.cylinder);
+    EXPECT_EQ(refused->from, c.expected.from);
+    EXPECT_EQ(refused->to, c.expected.to);
+    EXPECT_EQ(refused->tableLow, c.expected.tableLow);
+    EXPECT_EQ(refused->tableHigh, c.expected.tableHigh);
     EXPECT_FALSE(system->processing.active);
     EXPECT_EQ(std::memcmp(&system->layers, &before.layers, sizeof before.layers), 0);
   }

@@ -41,6 +41,17 @@ std::string tube(const std::string& loads, const std::string& tables) {
          tables;
 }
 
+// The same cylinders without a bore, these loads.
+std::string solid(const std::string& loads) {
+  const std::string text = tube(loads, "");
+  return text.substr(0, text.find("bore_radius_um")) + text.substr(text.find("[loads]"));
+}
+
+// The study with `line` written in cylinder 1's table.
+std::string inCore(std::string study, const std::string& line) {
+  return study.replace(study.find("material = \"A\""), 0, line);
+}
+
 // sigma_theta(a) = p (b^2 + a^2) / (b^2 - a^2) and, with closed ends,
 // sigma_z = p a^2 / (b^2 - a^2), for a = 4 and b = 10.
 Real boreHoop(Real p) { return p * 116 / 84; }
@@ -156,6 +167,26 @@ TEST(ProcessedStudy, WhatHasNoSolutionIsRefusedAtItsKey) {
        tube("", "").replace(tube("", "").find("material = \"A\""), 0,
                             "misfit_strain_axial = 1e-99999\n"),
        "s.toml:6:23: misfit_strain_axial 1e-99999 is beyond the dialogue's range"},
+      // Two faults: the first in the order of the rules is told.
+      {"the load's change before a cylinder's",
+       inCore(
+           tube("temperature_K = 300\nstress_free_temperature_K = 900\ntemperature_change_K = -5\n",
+                ""),
+           "temperature_change_K = -5\n"),
+       "s.toml:6:24: loads.temperature_change_K cannot go with loads.temperature_K: give "
+       "temperature changes, or a final temperature with stress-free ones"},
+      {"a cylinder's temperatures before the ends",
+       inCore(solid("temperature_K = 300\nclosed_ends = true\n"),
+              "stress_free_temperature_K = 900\n"),
+       "s.toml:9:1: cylinder 2 has no stress_free_temperature_K, and [loads] gives none for every "
+       "cylinder"},
+      {"the pressure before the axial stress",
+       solid("internal_pressure_MPa = 5\naxial_strain = 0\naxial_stress_MPa = 10\n"),
+       "s.toml:3:25: an internal pressure needs a bore: bore_radius_um"},
+      {"the axial stress before the closed ends",
+       solid("axial_strain = 0\naxial_stress_MPa = 10\nclosed_ends = true\n"),
+       "s.toml:3:16: loads.axial_strain prescribes the axial strain and cannot go with "
+       "loads.axial_stress_MPa"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,12 @@ import numpy as np
 import numpy.typing as npt
 
 version: str
+# The keys of the record's tables of numbers, in their order (record.cpp).
+load_keys: tuple[str, ...]
+problem_number_keys: tuple[str, ...]
+cylinder_number_keys: tuple[str, ...]
+constant_keys: tuple[str, ...]
+orthotropic_keys: tuple[str, ...]
 
 class StudyError(ValueError): ...
 
@@ -29,6 +35,7 @@ class Cylinder:
     orthotropic: list[WrittenNumber] | list[str]
     @property
     def library_letter(self) -> Optional[str]: ...
+    # A property for each of cylinder_number_keys:
     temperature_change_K: WrittenNumber | str
     stress_free_temperature_K: WrittenNumber | str
     misfit_strain_transverse: WrittenNumber | str
@@ -42,9 +49,11 @@ class Problem:
     points: int
     default_system: bool
     cylinders: list[Cylinder]
+    # A property for each of load_keys:
     temperature_change_K: WrittenNumber | str
     axial_stress_MPa: WrittenNumber | str
     radial_stress_MPa: WrittenNumber | str
+    # A property for each of problem_number_keys:
     bore_radius_um: WrittenNumber | str
     temperature_K: WrittenNumber | str
     stress_free_temperature_K: WrittenNumber | str

@@ -14,11 +14,10 @@ from . import _core
 from ._errors import Error
 from ._values import Value, _text
 
-CONSTANT_KEYS = ("axial_modulus_GPa", "transverse_modulus_GPa", "nu12", "nu13",
-                 "axial_expansivity_per_MK", "transverse_expansivity_per_MK")
-ORTHOTROPIC_KEYS = ("radial_modulus_GPa", "hoop_modulus_GPa", "axial_modulus_GPa", "nu_r_theta",
-                    "nu_z_r", "nu_z_theta", "radial_expansivity_per_MK",
-                    "hoop_expansivity_per_MK", "axial_expansivity_per_MK")
+CONSTANT_KEYS: tuple[str, ...] = _core.constant_keys
+"""The six constants of a transversely isotropic material, in the order of
+a study file's."""
+ORTHOTROPIC_KEYS: tuple[str, ...] = _core.orthotropic_keys
 """The nine constants of a cylindrically orthotropic material, in the order
 of a study file's; the axial modulus and expansivity are also two of the
 six of ``CONSTANT_KEYS``."""

@@ -6,6 +6,7 @@ from __future__ import annotations
 import collections.abc as _abc
 import dataclasses as _dataclasses
 import functools
+import inspect
 from dataclasses import dataclass
 from typing import Any, Optional, Union
 
@@ -16,16 +17,6 @@ from ._errors import Error, _check
 from ._materials import (ORTHOTROPIC_KEYS, LibraryMaterial, Material, _constant_texts,
                          _row_record)
 from ._values import Value, _points, _text, _written_text
-
-_LOAD_NAMES = ("temperature_change_K", "axial_stress_MPa", "radial_stress_MPa")
-# A processed coating's or tube's numbers of the whole problem and of each
-# cylinder, each not written when None; and closed_ends, False when not given.
-_PROBLEM_NUMBERS = ("bore_radius_um", "internal_pressure_MPa", "axial_strain", "temperature_K",
-                    "stress_free_temperature_K")
-_CYLINDER_NUMBERS = ("temperature_change_K", "stress_free_temperature_K",
-                     "misfit_strain_transverse", "misfit_strain_axial", "misfit_strain_radial",
-                     "misfit_strain_hoop")
-
 
 @dataclass(frozen=True, repr=False, match_args=False)
 class Cylinder:
@@ -87,11 +78,6 @@ class Problem:
     ``bore_sigma_z_MPa`` beside the dialogue's.
     """
 
-    __slots__ = ("points", "cylinders", "default_system", "temperature_change_K",
-                 "axial_stress_MPa", "radial_stress_MPa", "bore_radius_um",
-                 "internal_pressure_MPa", "axial_strain", "closed_ends", "temperature_K",
-                 "stress_free_temperature_K", "_study", "_names")
-
     points: int
     cylinders: tuple[Cylinder, ...]
     default_system: bool
@@ -106,6 +92,8 @@ class Problem:
     stress_free_temperature_K: Optional[Value]
     _study: _core.Study
     _names: tuple
+    # Its attributes are those annotated above, each a slot.
+    __slots__ = tuple(__annotations__)
 
     def __init__(self, points: Union[int, str], cylinders: _abc.Sequence[Cylinder], *,
                  temperature_change_K: Value = 0, axial_stress_MPa: Value = 0,
@@ -114,12 +102,7 @@ class Problem:
                  axial_strain: Optional[Value] = None, closed_ends: bool = False,
                  temperature_K: Optional[Value] = None,
                  stress_free_temperature_K: Optional[Value] = None) -> None:
-        self._define(points, tuple(_cylinder_list(cylinders)), False, {
-            "temperature_change_K": temperature_change_K, "axial_stress_MPa": axial_stress_MPa,
-            "radial_stress_MPa": radial_stress_MPa, "bore_radius_um": bore_radius_um,
-            "internal_pressure_MPa": internal_pressure_MPa, "axial_strain": axial_strain,
-            "closed_ends": closed_ends, "temperature_K": temperature_K,
-            "stress_free_temperature_K": stress_free_temperature_K})
+        self._define(points, tuple(_cylinder_list(cylinders)), False, _loads_of(locals()))
 
     @classmethod
     def default(cls, points: Union[int, str], *, temperature_change_K: Value = 0,
@@ -131,12 +114,7 @@ class Problem:
                 stress_free_temperature_K: Optional[Value] = None) -> Problem:
         """The dialogue's default system: a graphite core of 15 µm in a SiC sheath of 75 µm."""
         problem = cls.__new__(cls)
-        problem._define(points, (), True, {
-            "temperature_change_K": temperature_change_K, "axial_stress_MPa": axial_stress_MPa,
-            "radial_stress_MPa": radial_stress_MPa, "bore_radius_um": bore_radius_um,
-            "internal_pressure_MPa": internal_pressure_MPa, "axial_strain": axial_strain,
-            "closed_ends": closed_ends, "temperature_K": temperature_K,
-            "stress_free_temperature_K": stress_free_temperature_K})
+        problem._define(points, (), True, _loads_of(locals()))
         return problem
 
     def _define(self, points: Any, cylinders: tuple, default_system: bool, loads: dict) -> None:
@@ -171,8 +149,7 @@ class Problem:
         raise AttributeError("a Problem cannot be changed; make a new one")
 
     def _loads(self) -> dict:
-        return {name: getattr(self, name) for name in (*_LOAD_NAMES, *_PROBLEM_NUMBERS,
-                                                       "closed_ends")}
+        return {name: getattr(self, name) for name in _LOADS}
 
     def __reduce__(self) -> tuple:
         # Made again from what it was made of (the compiled record cannot be
@@ -186,6 +163,30 @@ class Problem:
         if self.default_system:
             return f"Problem.default(points={self.points}, {loads})"
         return f"Problem(points={self.points}, cylinders={list(self.cylinders)!r}, {loads})"
+
+
+def _keywords_among(names: tuple, function: Any) -> tuple:
+    keywords = tuple(inspect.signature(function).parameters)
+    return tuple(name for name in keywords if name in names)
+
+
+# The names of a problem's numbers are those of the key tables that the
+# record is bound from, in the order of the package's keywords, which its
+# reprs follow: the loads that the dialogue asks for, each 0 when not given;
+# a processed coating's or tube's numbers of the whole problem and of each
+# cylinder, each not written when None; and closed_ends, False when not
+# given. A row of the tables without its keyword here is no number of the
+# package, and test_key_tables fails.
+_LOAD_NAMES = _keywords_among(_core.load_keys, Problem.__init__)
+_PROBLEM_NUMBERS = _keywords_among(_core.problem_number_keys, Problem.__init__)
+_LOADS = (*_LOAD_NAMES, *_PROBLEM_NUMBERS, "closed_ends")
+_CYLINDER_NUMBERS = tuple(field.name for field in _dataclasses.fields(Cylinder)
+                          if field.name in _core.cylinder_number_keys)
+
+
+def _loads_of(arguments: dict) -> dict:
+    """The loads among the arguments of Problem or Problem.default."""
+    return {name: arguments[name] for name in _LOADS}
 
 
 def _remake(points: Any, cylinders: tuple, default_system: bool, loads: dict) -> Problem:

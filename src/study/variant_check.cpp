@@ -1,0 +1,300 @@
+// The rules that concern every variant of a study: its radii, a bore within
+// cylinder 1, and what the processing of a coating or tube takes.
+#include <algorithm>
+#include <stdexcept>
+
+#include "study/answer_text.h"
+#include "study/material_check.h"
+#include "study/parameter_key.h"
+#include "study/study_check.h"
+#include "study/system_builder.h"
+
+namespace coax::study {
+namespace {
+
+// The least and greatest value of a number over all variants: its varied
+// values, the goal seek's ends, or the number as written.
+struct NumberRange {
+  WrittenNumber lowest, highest;
+  Subject subject;  // where they are written
+  bool varied = false;
+};
+
+bool lessByValue(const WrittenNumber& a, const WrittenNumber& b) { return a.value < b.value; }
+
+// The values among which a varied key's first least and last greatest lie,
+// in order. A linear range's values between its ends only grow or only
+// shrink (each is an exact step rounded to 15 digits), and two of them with
+// one value have one text: its ends and the values next to them suffice. A
+// log range's steps are not exact, so all its values are taken.
+std::vector<WrittenNumber> extremeCandidates(const VariedParameter& parameter) {
+  if (!parameter.rangeValues) return parameter.values;
+  const std::size_t last = valueCount(parameter) - 1;
+  const bool linear = parameter.range && parameter.range->scale != "log";
+  std::vector<WrittenNumber> values;
+  for (std::size_t i = 0; i <= last; i = linear && i == 1 && last > 3 ? last - 1 : i + 1) {
+    values.push_back(valueAt(parameter, i));
+  }
+  return values;
+}
+
+NumberRange rangeOf(const Study& study, const std::string& key, const WrittenNumber& written) {
+  for (const VariedParameter& parameter : study.varied) {
+    if (parameter.key != key) continue;
+    const std::vector<WrittenNumber> values = extremeCandidates(parameter);
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end(), lessByValue);
+    return {*lowest, *highest, varyKey(key, "key"), true};
+  }
+  if (study.seek && study.seek->key == key) {
+    return {study.seek->low, study.seek->high, seekKey("between"), true};
+  }
+  return {written, written, problemKey(key), false};
+}
+
+NumberRange radiusRange(const Study& study, std::size_t cylinder) {
+  return rangeOf(study, cylinderKey(cylinder, outerRadiusKey),
+                 study.base.cylinders[cylinder - 1].outerRadiusUm);
+}
+
+// The bore's radius over all variants; 0 without a bore.
+NumberRange boreRange(const Study& study) {
+  NumberRange bore = rangeOf(study, std::string(boreNumber.key), study.base.*boreNumber.member);
+  if (!bore.varied && bore.lowest.text.empty()) return {{"0", 0}, {"0", 0}, {}, false};
+  return bore;
+}
+
+// A bore lies within cylinder 1 in every variant: greater than 0 and less
+// than its outer radius, compared as the radii are, in metres.
+void checkBoreWithin(const Study& study, const NumberRange& bore, const NumberRange& core) {
+  const bool written = !(study.base.*boreNumber.member).text.empty() || bore.varied;
+  if (!written) return;
+  const std::string every = bore.varied || core.varied ? " in every variant" : "";
+  if (!(radiusFromMicrons(bore.lowest.value) > 0)) {
+    refuse(bore.subject,
+           "the bore radius (" + bore.lowest.text + " um) must be greater than 0" + every);
+  }
+  if (!(radiusFromMicrons(core.lowest.value) > radiusFromMicrons(bore.highest.value))) {
+    refuse(bore.varied || !core.varied ? bore.subject : core.subject,
+           "the bore radius (" + bore.highest.text +
+               " um) must be less than the outer radius of cylinder 1 (" + core.lowest.text +
+               " um)" + every);
+  }
+}
+
+}  // namespace
+
+// Radii vary independently, so every variant's radii increase exactly when
+// each cylinder's least radius exceeds the greatest radius inside it; the
+// comparison is the dialogue's, on the radii converted to metres (the
+// conversion keeps the order of the values).
+void checkRadii(const Study& study) {
+  NumberRange inner = boreRange(study);
+  if (study.base.defaultSystem) {
+    checkBoreWithin(study, inner, NumberRange{{"15", 15}, {"15", 15}, {}, false});
+    return;
+  }
+  for (std::size_t cylinder = 1; cylinder <= study.base.cylinders.size(); ++cylinder) {
+    const NumberRange outer = radiusRange(study, cylinder);
+    if (cylinder == 1) checkBoreWithin(study, inner, outer);
+    if (!(radiusFromMicrons(outer.lowest.value) > radiusFromMicrons(inner.highest.value))) {
+      std::string message = "the outer radius of cylinder " + std::to_string(cylinder) + " (" +
+                            outer.lowest.text + " um) must be greater than ";
+      message += cylinder == 1 ? "0"
+                               : "that of cylinder " + std::to_string(cylinder - 1) + " (" +
+                                     inner.highest.text + " um)";
+      if (outer.varied || inner.varied) message += " in every variant";
+      refuse(outer.varied || !inner.varied ? outer.subject : inner.subject, message);
+    }
+    inner = outer;
+  }
+}
+
+namespace {
+
+// Which numbers are written is the same in every variant: the processing's
+// rules on it are checked on the problem with each varied key at its first
+// value.
+Problem representativeOf(const Study& study) {
+  Problem problem = study.base;
+  for (const VariedParameter& parameter : study.varied) {
+    problem = withValue(problem, parameter.key, valueAt(parameter, 0));
+  }
+  if (study.seek) problem = withValue(problem, study.seek->key, study.seek->low);
+  return problem;
+}
+
+[[noreturn]] void refuseCylinder(std::size_t k, std::string_view key, const std::string& message) {
+  refuse(problemKey(cylinderKey(k, key)), "cylinder " + std::to_string(k) + message);
+}
+
+// The check's words for the processing's refusal of which numbers are
+// given. A refusal of the variant's values is left to the rules over every
+// variant that follow, which name the variant.
+void refuseGiven(const ProcessingRefusal& refused, bool defaultSystem) {
+  const auto k = static_cast<std::size_t>(refused.cylinder);
+  switch (refused.fault) {
+    case ProcessingFault::mixedTemperatures:
+      refuseCylinder(k, "temperature_change_K",
+                     ": temperature_change_K cannot go with loads.temperature_K: give "
+                     "stress_free_temperature_K instead");
+    case ProcessingFault::noFinalTemperature:
+      if (k == 0) {
+        refuse(problemKey("loads.stress_free_temperature_K"),
+               "a stress-free temperature needs the final temperature, loads.temperature_K");
+      }
+      refuseCylinder(k, "stress_free_temperature_K",
+                     ": a stress-free temperature needs the final temperature, "
+                     "loads.temperature_K");
+    case ProcessingFault::noStressFreeTemperature:
+      // Of the default system's cylinders only [loads] can give one.
+      if (defaultSystem) {
+        refuse(problemKey("loads"), "loads.temperature_K needs loads.stress_free_temperature_K");
+      }
+      refuseCylinder(k, "",
+                     " has no stress_free_temperature_K, and [loads] gives none for every "
+                     "cylinder");
+    case ProcessingFault::pressureWithoutBore:
+      refuse(problemKey("loads.internal_pressure_MPa"),
+             "an internal pressure needs a bore: bore_radius_um");
+    case ProcessingFault::closedEndsWithoutBore:
+      refuse(problemKey("loads.closed_ends"), "closed ends need a bore: bore_radius_um");
+    case ProcessingFault::closedEndsWithStrain:
+      refuse(problemKey("loads.closed_ends"),
+             "closed ends cannot go with loads.axial_strain: a prescribed axial strain takes "
+             "the end caps' force");
+    case ProcessingFault::tableWithoutTemperature:
+      refuse(problemKey(cylinderKey(k, "table"), "key"),
+             "cylinder " + std::to_string(k) +
+                 "'s table over temperature needs the final temperature, loads.temperature_K");
+    case ProcessingFault::boreOutsideCore:
+    case ProcessingFault::tableNotRising:
+    case ProcessingFault::mixedConstants:
+    case ProcessingFault::pathOutsideTable:
+    case ProcessingFault::imaginaryExponent:
+      return;
+  }
+}
+
+bool isTemperatureFault(ProcessingFault fault) {
+  return fault == ProcessingFault::mixedTemperatures ||
+         fault == ProcessingFault::noFinalTemperature ||
+         fault == ProcessingFault::noStressFreeTemperature;
+}
+
+// A final temperature takes the place of the load's temperature change, and
+// a prescribed axial strain that of the applied axial stress: the processing
+// takes no part of those loads beside them, so it refuses neither. A study
+// that writes both, the load other than 0, is refused here, on the problem
+// of the processing's rules (a load varied from 0 has no part in any
+// variant), and in their order: the change before the rules on the
+// temperatures, the stress after the rule on the pressure.
+void checkReplacedLoads(const Problem& problem, const std::optional<ProcessingRefusal>& refused) {
+  const bool absolute = !problem.temperatureK.text.empty();
+  if (absolute && problem.temperatureChangeK.value != 0) {
+    refuse(problemKey("loads.temperature_change_K"),
+           "loads.temperature_change_K cannot go with loads.temperature_K: give temperature "
+           "changes, or a final temperature with stress-free ones");
+  }
+  if (refused && (isTemperatureFault(refused->fault) ||
+                  refused->fault == ProcessingFault::pressureWithoutBore)) {
+    refuseGiven(*refused, problem.defaultSystem);
+  }
+  if (!problem.axialStrain.text.empty() && problem.axialStressMPa.value != 0) {
+    refuse(problemKey("loads.axial_strain"),
+           "loads.axial_strain prescribes the axial strain and cannot go with "
+           "loads.axial_stress_MPa");
+  }
+}
+
+// A table's temperatures hold every variant's path, from the cylinder's
+// stress-free temperature to the final one (which the processing has seen
+// given).
+void checkTablePaths(const Study& study, const Problem& problem) {
+  for (std::size_t k = 1; k <= problem.cylinders.size(); ++k) {
+    const CylinderSpec& cylinder = problem.cylinders[k - 1];
+    if (cylinder.table.empty()) continue;
+    const std::string name = "cylinder " + std::to_string(k);
+    const bool own = !cylinder.stressFreeTemperatureK.text.empty();
+    const NumberRange ranges[] = {
+        rangeOf(study, "loads.temperature_K", study.base.temperatureK),
+        own ? rangeOf(study, cylinderKey(k, "stress_free_temperature_K"),
+                      study.base.cylinders[k - 1].stressFreeTemperatureK)
+            : rangeOf(study, "loads.stress_free_temperature_K", study.base.stressFreeTemperatureK)};
+    const WrittenTableRow& first = cylinder.table.front();
+    const WrittenTableRow& last = cylinder.table.back();
+    for (const NumberRange& range : ranges) {
+      for (const WrittenNumber* t : {&range.lowest, &range.highest}) {
+        if (t->value >= first.temperatureK.value && t->value <= last.temperatureK.value) continue;
+        refuse(range.subject, name + ": the path reaches " + t->text +
+                                  " K, outside its table, which covers " + first.temperatureK.text +
+                                  " K to " + last.temperatureK.text + " K");
+      }
+    }
+  }
+}
+
+std::string imaginaryExponent(std::size_t number) {
+  return "cylinder " + std::to_string(number) +
+         ": its constants give a negative ratio of hoop to radial stiffness C_tt/C_rr, an "
+         "imaginary exponent lambda = sqrt(C_tt/C_rr), for which the layer has no solution "
+         "u = A r^lambda + B r^-lambda + K r";
+}
+
+// No variant has nine constants with an imaginary exponent: those of each
+// combination of the cylinder's varied constants (of a table, at each final
+// temperature), and at the two ends of a goal seek (between them the seek
+// itself tells one).
+void checkExponents(const Study& study) {
+  for (std::size_t k = 1; k <= study.base.cylinders.size(); ++k) {
+    const CylinderSpec& cylinder = study.base.cylinders[k - 1];
+    if (!hasNineConstants(cylinder)) continue;
+    const bool table = !cylinder.table.empty();
+    const auto concerns = [table, k](const ParameterKey& key) {
+      if (table) {
+        return key.kind == ParameterKey::Kind::processedLoad &&
+               processedLoads[static_cast<std::size_t>(key.index)].member == &Problem::temperatureK;
+      }
+      return (key.kind == ParameterKey::Kind::constant ||
+              key.kind == ParameterKey::Kind::orthotropicConstant) &&
+             key.cylinder == static_cast<int>(k);
+    };
+    const auto imaginary = [k](const Problem& problem) { return hasImaginaryExponent(problem, k); };
+    const auto sought = study.seek ? parseParameterKey(study.seek->key) : std::nullopt;
+    if (sought && concerns(*sought)) {
+      // The number as written is the seek's in every variant.
+      for (const WrittenNumber* end : {&study.seek->low, &study.seek->high}) {
+        if (!imaginary(withValue(study.base, *sought, *end))) continue;
+        refuse(seekKey("between", end == &study.seek->low ? "low" : "high"),
+               imaginaryExponent(k) + " (with " + study.seek->key + " = " +
+                   std::string(answerField(end->text)) + ")");
+      }
+      continue;
+    }
+    if (const auto found = findCombination(study, concerns, imaginary)) {
+      if (found->empty()) refuse(problemKey(cylinderKey(k)), imaginaryExponent(k));
+      std::string with;
+      for (const VariedValue& v : *found) {
+        const VariedParameter& parameter = study.varied[v.key];
+        with += (with.empty() ? " (with " : ", ") + parameter.key + " = " +
+                std::string(answerField(valueAt(parameter, v.value).text));
+      }
+      refuse(varyKey(study.varied[found->front().key].key, "key"),
+             imaginaryExponent(k) + with + ")");
+    }
+  }
+}
+
+}  // namespace
+
+void checkProcessedRules(const Study& study) {
+  const Problem problem = representativeOf(study);
+  const std::optional<ProcessingRefusal> refused = processingRefusal(problem);
+  checkReplacedLoads(problem, refused);
+  if (refused) refuseGiven(*refused, problem.defaultSystem);
+  checkTablePaths(study, problem);
+  checkExponents(study);
+  // The problem is a variant, and each of its values is refused above.
+  if (refused) throw std::logic_error("the processing refuses a variant that the check accepts");
+}
+
+}  // namespace coax::study
