@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,7 +199,31 @@ void studyRun(benchmark::State& state, const std::string& study, double variants
       variants * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A matrix of 20 000 table rows over 250 to 1300 K round a library fibre,
+// 5 000 variants of the fibre's radius: the rows are the same in every
+// variant, so they are converted once a thread.
+std::string longTableStudy() {
+  std::string study =
+      "points = 10\n[loads]\ntemperature_K = 293\nstress_free_temperature_K = 1200\n"
+      "[[cylinder]]\nouter_radius_um = 5\nmaterial = \"A\"\n"
+      "[[cylinder]]\nouter_radius_um = 10\n";
+  constexpr int rows = 20000;
+  for (int i = 0; i < rows; ++i) {
+    const double t = 250 + i * (1050.0 / (rows - 1));
+    const double modulus = 110 - 40.0 * i / rows, alpha = 8 + 3.0 * i / rows;
+    char row[400];
+    std::snprintf(row, sizeof row,
+                  "[[cylinder.table]]\ntemperature_K = %.6f\naxial_modulus_GPa = %.6f\n"
+                  "transverse_modulus_GPa = %.6f\nnu12 = 0.34\nnu13 = 0.34\n"
+                  "axial_expansivity_per_MK = %.6f\ntransverse_expansivity_per_MK = %.6f\n",
+                  t, modulus, modulus, alpha, alpha);
+    study += row;
+  }
+  return study + "[vary]\n\"cylinder.1.outer_radius_um\" = { from = 1, to = 4.9, count = 5000 }\n";
+}
+
 void BM_StudyTwoCylinders(benchmark::State& state) { studyRun(state, twoCylinderStudy, 400000); }
+void BM_StudyLongTable(benchmark::State& state) { studyRun(state, longTableStudy(), 5000); }
 void BM_StudyTenCylinders(benchmark::State& state) { studyRun(state, tenCylinderStudy(), 40000); }
 void BM_StudyTenCylindersProcessed(benchmark::State& state) {
   studyRun(state, tenCylinderProcessedStudy(false, state.range(3) != 0), 40000);
@@ -283,6 +308,12 @@ BENCHMARK(BM_StudyTenCylindersTables)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudyTenCylindersTransverselyIsotropic)
     ->Apply(processedArguments)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StudyLongTable)
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 0})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -17,7 +17,8 @@ SolvedProblem solveProblem(const Problem& problem) {
 
 Outcome solveProblemIn(const Problem& problem, Workspace& workspace,
                        std::vector<Real>& quantities) {
-  buildSystem(problem, workspace.system, workspace.processing, &workspace.admissible);
+  buildSystem(problem, workspace.system, workspace.processing, &workspace.admissible,
+              &workspace.tables);
   SampledEnds* ends = workspace.everyPoint ? nullptr : &workspace.ends;
   const Outcome outcome =
       analyseForSummary(workspace.system, workspace.unitLoadCases, ends).outcome;

@@ -11,6 +11,7 @@
 #include "model/cylinder_system.h"
 #include "study/problem.h"
 #include "study/real_text.h"
+#include "study/system_builder.h"
 
 namespace coax::study {
 
@@ -30,6 +31,7 @@ struct alignas(64) Workspace {
   UnitLoadCases unitLoadCases;  // of the effective properties
   Processing processing;        // reused by buildSystem, so variants allocate no tables
   AdmissibleKept admissible;    // the processing's test of each cylinder's constants
+  KeptTables tables;            // the tables' rows that `processing` holds converted
   SampledEnds ends;             // where the tables hold only the ends
   std::vector<Real> quantities;
   ShortestTextCache texts;

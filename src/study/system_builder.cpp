@@ -1,5 +1,7 @@
 #include "study/system_builder.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -7,6 +9,7 @@
 #include "analysis/orthotropic_layer.h"
 #include "analysis/processing.h"
 #include "model/material_store.h"
+#include "model/same_bits.h"
 #include "model/stored_problem.h"
 #include "study/parameter_key.h"
 
@@ -29,9 +32,9 @@ void storeOrthotropicTable(const CylinderSpec& cylinder, OrthotropicTable& table
 
 // A table's rows converted as the dialogue converts typed-in constants, into
 // `table`, emptied first.
-void storeTable(const CylinderSpec& cylinder, TemperatureTable& table) {
+void storeTable(const CylinderSpec& cylinder, bool nine, TemperatureTable& table) {
   table.clear();
-  if (hasNineConstants(cylinder)) return;
+  if (nine) return;
   for (const WrittenTableRow& row : cylinder.table) {
     LayerMaterial m;
     storeTypedMaterial(m, valuesOf(row.constants));
@@ -40,8 +43,8 @@ void storeTable(const CylinderSpec& cylinder, TemperatureTable& table) {
   }
 }
 
-void storeMaterial(LayerMaterial& layer, const CylinderSpec& cylinder) {
-  if (hasNineConstants(cylinder)) {
+void storeMaterial(LayerMaterial& layer, const CylinderSpec& cylinder, bool nine) {
+  if (nine) {
     // Its processing's nine constants take the layer's place; the layer
     // holds none, the same in every variant.
     storeTypedMaterial(layer, {});
@@ -62,30 +65,98 @@ void storeMaterial(LayerMaterial& layer, const CylinderSpec& cylinder) {
   storeTypedMaterial(layer, constants);
 }
 
+// Calls visit(number, bit) for each number of a table row, in one order.
+template <typename Visit>
+void forEachNumber(const WrittenTableRow& row, Visit visit) {
+  int bit = 0;
+  visit(row.temperatureK, bit++);
+  for (const WrittenNumber& number : row.constants) visit(number, bit++);
+  for (const WrittenNumber& number : row.orthotropic) visit(number, bit++);
+}
+
+// Whether `rows` holds the very numbers of the cylinder's table, each
+// written or not as there.
+bool sameRows(const CylinderSpec& cylinder, const KeptTables::Rows& rows) {
+  if (!rows.valid || rows.texts.size() != cylinder.table.size()) return false;
+  const Real* value = rows.values.data();
+  for (std::size_t r = 0; r < cylinder.table.size(); ++r) {
+    std::uint32_t texts = 0;
+    bool same = true;
+    forEachNumber(cylinder.table[r], [&](const WrittenNumber& number, int bit) {
+      if (!number.text.empty()) texts |= std::uint32_t{1} << bit;
+      same = same && sameBits(*value++, number.value);
+    });
+    if (!same || texts != rows.texts[r]) return false;
+  }
+  return true;
+}
+
+void takeRows(const CylinderSpec& cylinder, KeptTables::Rows& rows) {
+  rows.values.clear();
+  rows.texts.clear();
+  for (const WrittenTableRow& row : cylinder.table) {
+    std::uint32_t texts = 0;
+    forEachNumber(row, [&](const WrittenNumber& number, int bit) {
+      if (!number.text.empty()) texts |= std::uint32_t{1} << bit;
+      rows.values.push_back(number.value);
+    });
+    rows.texts.push_back(texts);
+  }
+  rows.nine = hasNineConstants(cylinder);
+  rows.valid = true;
+}
+
+// Of each cylinder: whether it has nine constants, and whether its table is
+// the one `tables` kept (which takes it when not). A table's rows are looked
+// at once a problem, and converted only when they are new.
+struct CylinderKinds {
+  std::array<bool, cylinderSlots> nine{}, sameTable{};
+};
+
+CylinderKinds kindsOf(const Problem& problem, KeptTables* tables) {
+  CylinderKinds kinds;
+  if (tables) tables->cylinders.resize(problem.cylinders.size());
+  for (std::size_t k = 0; k < problem.cylinders.size(); ++k) {
+    const CylinderSpec& cylinder = problem.cylinders[k];
+    if (!tables || cylinder.table.empty()) {
+      kinds.nine[k] = hasNineConstants(cylinder);
+      continue;
+    }
+    KeptTables::Rows& rows = tables->cylinders[k];
+    kinds.sameTable[k] = sameRows(cylinder, rows);
+    if (!kinds.sameTable[k]) takeRows(cylinder, rows);
+    kinds.nine[k] = rows.nine;
+  }
+  return kinds;
+}
+
 // A cylinder's processing in the analysis's units into `own`, whose tables'
-// storage is kept: everything else is as a fresh one has it.
-void storeCylinderProcessing(const CylinderSpec& cylinder, CylinderProcessing& own) {
+// storage is kept: everything else is as a fresh one has it. Its tables are
+// left as they are where `rows` shows them stored from the same rows.
+void storeCylinderProcessing(const CylinderSpec& cylinder, CylinderProcessing& own, bool sameTable,
+                             bool nine) {
   TemperatureTable table = std::move(own.table);
   OrthotropicTable orthotropicTable = std::move(own.orthotropicTable);
   own = CylinderProcessing{};
   for (const auto& number : processedCylinderNumbers) number.store(cylinder.*number.member, own);
-  storeTable(cylinder, table);
-  own.table = std::move(table);
-  orthotropicTable.clear();
-  if (hasNineConstants(cylinder)) {
-    if (cylinder.table.empty()) own.orthotropic = orthotropicMaterialOf(cylinder.orthotropic);
-    storeOrthotropicTable(cylinder, orthotropicTable);
+  if (!sameTable) {
+    storeTable(cylinder, nine, table);
+    orthotropicTable.clear();
+    if (nine) storeOrthotropicTable(cylinder, orthotropicTable);
   }
+  if (nine && cylinder.table.empty()) own.orthotropic = orthotropicMaterialOf(cylinder.orthotropic);
+  own.table = std::move(table);
   own.orthotropicTable = std::move(orthotropicTable);
 }
 
 // The processed coating or tube in the analysis's units: kelvin, metres,
 // pascals, strains as written. Into `processing`, whose cylinders' storage
 // is kept from one variant to the next.
-void storeProcessing(const Problem& problem, Processing& processing) {
+void storeProcessing(const Problem& problem, Processing& processing, const CylinderKinds& kinds) {
   processing.cylinders.resize(problem.cylinders.size());
   for (std::size_t k = 0; k < problem.cylinders.size(); ++k) {
-    storeCylinderProcessing(problem.cylinders[k], processing.cylinders[k]);
+    storeCylinderProcessing(problem.cylinders[k], processing.cylinders[k], kinds.sameTable[k],
+                            kinds.nine[k]);
   }
   boreNumber.store(problem.*boreNumber.member, processing);
   for (const auto& load : processedLoads) load.store(problem.*load.member, processing);
@@ -149,7 +220,7 @@ std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem) {
 namespace {
 
 // The inputs of buildSystem, without the processing.
-void storeInputs(const Problem& problem, CylinderSystem& system) {
+void storeInputs(const Problem& problem, CylinderSystem& system, const CylinderKinds& kinds) {
   system.pointCount = static_cast<Integer>(problem.points);
   system.outerRadius[0] = 0;
   if (problem.defaultSystem) {
@@ -159,7 +230,7 @@ void storeInputs(const Problem& problem, CylinderSystem& system) {
     for (std::size_t k = 1; k <= problem.cylinders.size(); ++k) {
       const CylinderSpec& cylinder = problem.cylinders[k - 1];
       system.outerRadius[k] = radiusFromMicrons(cylinder.outerRadiusUm.value);
-      storeMaterial(system.layers[k], cylinder);
+      storeMaterial(system.layers[k], cylinder, kinds.nine[k - 1]);
     }
   }
   for (const auto& load : dialogueLoads) load.store(problem.*load.member, system.loadCase);
@@ -169,10 +240,11 @@ void storeInputs(const Problem& problem, CylinderSystem& system) {
 }  // namespace
 
 void buildSystem(const Problem& problem, CylinderSystem& system, Processing& processing,
-                 AdmissibleKept* admissible) {
-  storeInputs(problem, system);
+                 AdmissibleKept* admissible, KeptTables* tables) {
+  const CylinderKinds kinds = kindsOf(problem, tables);
+  storeInputs(problem, system, kinds);
   if (!isProcessed(problem)) return;
-  storeProcessing(problem, processing);
+  storeProcessing(problem, processing, kinds);
   // The study's check refuses every problem that the processing would.
   if (applyProcessing(processing, system, admissible)) {
     throw std::logic_error("the processing refuses a problem that the study's check accepted");
@@ -182,9 +254,10 @@ void buildSystem(const Problem& problem, CylinderSystem& system, Processing& pro
 std::optional<ProcessingRefusal> processingRefusal(const Problem& problem) {
   if (!isProcessed(problem)) return std::nullopt;
   const auto system = std::make_unique<CylinderSystem>();
-  storeInputs(problem, *system);
+  const CylinderKinds kinds = kindsOf(problem, nullptr);
+  storeInputs(problem, *system, kinds);
   Processing processing;
-  storeProcessing(problem, processing);
+  storeProcessing(problem, processing, kinds);
   std::optional<ProcessingRefusal> refused;
   // Its arithmetic leaves the caller's flags as they were.
   auto apply = [&] { refused = applyProcessing(processing, *system); };

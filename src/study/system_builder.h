@@ -2,7 +2,9 @@
 // answers, bit for bit.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "analysis/orthotropic_table.h"
 #include "analysis/processing.h"
@@ -25,6 +27,20 @@ bool hasImaginaryExponent(const Problem& problem, std::size_t number);
 // The first such cylinder, from 1.
 std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem);
 
+// The rows of each cylinder's table as the last problem built gave them, and
+// what was stored from them: a table whose rows are the same numbers,
+// written or not alike, is not converted again (a study's rows do not vary,
+// and a table may have many thousands).
+struct KeptTables {
+  struct Rows {
+    std::vector<Real> values;          // each row's temperature, six and nine constants
+    std::vector<std::uint32_t> texts;  // each row's written numbers, one bit each
+    bool nine = false;                 // hasNineConstants
+    bool valid = false;
+  };
+  std::vector<Rows> cylinders;
+};
+
 // Fills the inputs of `system` (points, cylinders, radii, materials, loads)
 // in SI exactly as the dialogue converts the problem's numbers. A processed
 // problem's processing is stored in `scratch`, which the caller owns: one
@@ -32,7 +48,7 @@ std::optional<std::size_t> imaginaryExponentCylinder(const Problem& problem);
 // so may `admissible` be, which the processing's test of each cylinder's
 // constants keeps (see AdmissibleKept).
 void buildSystem(const Problem& problem, CylinderSystem& system, Processing& scratch,
-                 AdmissibleKept* admissible = nullptr);
+                 AdmissibleKept* admissible = nullptr, KeptTables* tables = nullptr);
 
 // What the processing refuses of a checked problem, the refusal buildSystem
 // would meet; nullopt for a problem it accepts or that is not processed.
