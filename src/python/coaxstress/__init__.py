@@ -70,7 +70,8 @@ import numpy as np
 import numpy.typing as npt
 
 from . import _core
-from ._errors import Error, MaterialWarning
+from ._errors import Error, MaterialWarning, StudyFileNotFoundError
+from ._load import StudyDefinition, load
 from ._materials import CONSTANT_KEYS, ORTHOTROPIC_KEYS, LibraryMaterial, Material, TableRow
 from ._problem import Cylinder, Problem, _remake
 from ._results import OUTCOMES, Result, solve
@@ -78,8 +79,8 @@ from ._study import StudyTable, study
 from ._values import Value, Variation
 
 __all__ = ["Problem", "Cylinder", "Material", "TableRow", "LibraryMaterial", "Result",
-           "StudyTable", "solve", "study", "library", "Error", "MaterialWarning", "OUTCOMES",
-           "Value", "Variation"]
+           "StudyTable", "StudyDefinition", "solve", "study", "load", "library", "Error",
+           "StudyFileNotFoundError", "MaterialWarning", "OUTCOMES", "Value", "Variation"]
 __version__ = _core.version
 
 library: list[LibraryMaterial] = [

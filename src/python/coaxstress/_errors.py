@@ -3,6 +3,8 @@ check's refusal made an Error."""
 
 from __future__ import annotations
 
+import errno
+import os
 from typing import Any, Optional
 
 from . import _core
@@ -29,6 +31,23 @@ class Error(ValueError):
         self.column = column
 
 
+class StudyFileNotFoundError(Error, FileNotFoundError):
+    """A study file that is not there: an ``Error`` in coaxstudy's words (``file``
+    the path, no line) that is also a ``FileNotFoundError`` (``errno`` ENOENT,
+    ``filename`` the path), as ``open`` would raise for it."""
+
+    def __init__(self, message: str, *, table: Optional[str] = None, key: Optional[str] = None,
+                 file: Optional[str] = None, line: Optional[int] = None,
+                 column: Optional[int] = None) -> None:
+        super().__init__(message, table=table, key=key, file=file, line=line, column=column)
+        self.errno = errno.ENOENT
+        self.strerror = os.strerror(errno.ENOENT)
+        self.filename = file
+
+    # The message, not OSError's "[Errno 2] ...".
+    __str__ = BaseException.__str__
+
+
 class MaterialWarning(UserWarning):
     """A material that no real one can be: its compliance matrix is not positive definite.
 
@@ -43,6 +62,21 @@ def _check(study: Any) -> None:
         _core.check_study(study)
     except _core.StudyError as error:
         raise _error(error) from None
+
+
+# The reader's words for a file that is not there (its reason is strerror's).
+_NOT_THERE = "cannot read: " + os.strerror(errno.ENOENT)
+
+
+def _read_study_file(path: str) -> Any:
+    """The study in a study file, read and checked as coaxstudy reads it."""
+    try:
+        return _core.read_study_file(path)
+    except _core.StudyError as error:
+        refusal = _error(error)
+        if error.args[1] == _NOT_THERE and refusal.line is None:
+            refusal = StudyFileNotFoundError(str(refusal), file=refusal.file)
+        raise refusal from None
 
 
 def _error(error: Exception) -> Error:

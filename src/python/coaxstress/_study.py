@@ -12,7 +12,7 @@ import numpy as np
 import numpy.typing as npt
 
 from . import _core
-from ._errors import Error, MaterialWarning, _check, _error
+from ._errors import Error, MaterialWarning, _check, _error, _read_study_file
 from ._problem import Problem
 from ._results import OUTCOMES
 from ._values import Variation
@@ -32,6 +32,40 @@ class StudyTable(dict):
     def __init__(self) -> None:
         super().__init__()
         self.texts = {}
+
+    def to_pandas(self, *, exact: bool = False, texts: bool = False) -> Any:
+        """The table as a ``pandas.DataFrame`` that pandas can reduce, its columns in order.
+
+        ``variant`` is the whole numbers from 1, ``outcome`` the outcomes as
+        strings, and each varied key and quantity the float64 nearest its
+        ``numpy.longdouble`` value (NaN for a quantity of a variant that is not
+        complete, ±inf for an infinite one or one beyond float64's range), so
+        that ``groupby(...).mean(numeric_only=True)``, ``agg(["min", "max"])``
+        and plotting work as on any frame. ``exact=True`` keeps the
+        ``numpy.longdouble`` values themselves, which pandas holds but cannot
+        reduce; ``texts=True`` gives each varied key as its input texts
+        (``texts[key]``) in place of its values, as coaxstudy's summary writes
+        it. Needs pandas, which the package itself does not: it is imported
+        when this is called.
+        """
+        for name, setting in (("exact", exact), ("texts", texts)):
+            if not isinstance(setting, (bool, np.bool_)):
+                raise Error(f"{name} must be True or False, not {setting!r}")
+        try:
+            import pandas
+        except ImportError:
+            raise ModuleNotFoundError("to_pandas needs pandas, which is not installed "
+                                      "(Debian's python3-pandas)", name="pandas") from None
+        columns: dict[str, Any] = {}
+        for name, column in self.items():
+            if texts and name in self.texts:
+                columns[name] = self.texts[name]
+            elif not exact and column.dtype == np.longdouble:
+                with np.errstate(over="ignore"):
+                    columns[name] = column.astype(np.float64)
+            else:
+                columns[name] = column
+        return pandas.DataFrame(columns)
 
 
 def study(source: Union[str, os.PathLike[str], Problem],
@@ -84,10 +118,7 @@ def study(source: Union[str, os.PathLike[str], Problem],
     elif isinstance(source, (str, os.PathLike)):
         if vary is not None or seek is not None:
             raise Error("a study file says itself what varies: give vary and seek with a Problem")
-        try:
-            written = _core.read_study_file(os.fspath(source))
-        except _core.StudyError as error:
-            raise _error(error) from None
+        written = _read_study_file(os.fspath(source))
     else:
         raise Error(f"study takes a study file's path or a Problem, not {type(source).__name__}")
     thread_count = _thread_count(threads)
