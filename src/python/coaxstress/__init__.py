@@ -23,6 +23,10 @@ problem; ``study`` runs a parameter study over many::
     r.sigma_theta_MPa[2].max()               # the matrix's greatest hoop stress
     table = cx.study(fibre, vary={"cylinder.2.outer_radius_um":
                                   {"from": "7.1", "to": "12", "count": 50}})
+    table.to_pandas()                        # a pandas frame of float64 columns
+
+``load`` gives a study file as a ``Problem`` and what varies, which ``study``
+runs to the file's own table.
 
 **Values.** Every number may be an int, a float, a ``numpy.longdouble`` or a
 decimal string:

@@ -4,6 +4,7 @@ into a table of numpy arrays."""
 from __future__ import annotations
 
 import collections.abc as _abc
+import importlib
 import os
 import warnings
 from typing import Any, Optional, Union
@@ -52,7 +53,8 @@ class StudyTable(dict):
             if not isinstance(setting, (bool, np.bool_)):
                 raise Error(f"{name} must be True or False, not {setting!r}")
         try:
-            import pandas
+            # By name: pandas is no requirement, and has no types to check.
+            pandas = importlib.import_module("pandas")
         except ImportError:
             raise ModuleNotFoundError("to_pandas needs pandas, which is not installed "
                                       "(Debian's python3-pandas)", name="pandas") from None
@@ -93,7 +95,8 @@ def study(source: Union[str, os.PathLike[str], Problem],
     values its inputs mean, ``"outcome"`` as strings, then every quantity as
     a ``numpy.longdouble`` array, NaN for a variant that is not complete. The
     inputs as texts, the summary's own column, are ``table.texts[key]``.
-    ``pandas.DataFrame(table)`` makes it a table.
+    ``table.to_pandas()`` makes it a pandas frame of float64 columns, which
+    pandas can reduce.
 
     ``columns`` names the columns to keep, in the order wanted (``["variant",
     "cylinder.2.outer_radius_um", "interface_1_sigma_r_MPa"]``); only those
