@@ -3,6 +3,7 @@ the very table of the file; a study file that is not there is a
 FileNotFoundError."""
 
 import errno
+import pickle
 
 import numpy as np
 import pytest
@@ -124,6 +125,9 @@ def test_a_study_file_that_is_not_there_is_a_file_not_found_error(run, tmp_path,
         assert done.returncode == 1
         assert done.stderr.decode() == f"{error}\n"
         assert str(error) == f"{missing}: cannot read: No such file or directory"
+        back = pickle.loads(pickle.dumps(error))
+        assert (type(back), str(back), back.errno, back.filename, back.file) == \
+            (cx.StudyFileNotFoundError, str(error), errno.ENOENT, missing, missing)
     # A file that is there but cannot be read is refused, but is no missing file.
     with pytest.raises(cx.Error, match=r": cannot read: Is a directory$") as caught:
         run(tmp_path)

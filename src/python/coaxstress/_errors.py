@@ -42,7 +42,15 @@ class StudyFileNotFoundError(Error, FileNotFoundError):
         super().__init__(message, table=table, key=key, file=file, line=line, column=column)
         self.errno = errno.ENOENT
         self.strerror = os.strerror(errno.ENOENT)
-        self.filename = file
+
+    # The path is the Error's file, so that a pickle keeps it.
+    @property
+    def filename(self) -> Any:
+        return self.file
+
+    @filename.setter
+    def filename(self, path: Any) -> None:
+        self.file = path
 
     # The message, not OSError's "[Errno 2] ...".
     __str__ = BaseException.__str__
