@@ -296,12 +296,197 @@ def lame_tube(directory: Path) -> Case:
     return Case("lame-tube", LAME, "toml", rows, D(100), D("1e-15"))
 
 
-CASES: list[Callable[[Path], Case]] = [wrapped_cylinder, lame_tube]
+SHRINK_FIT = """\
+points = 10
+bore_radius_um = 20000                # a = 20 mm
+
+[loads]
+axial_strain = 0                      # plane strain
+
+[[cylinder]]                          # an aluminium alloy tube to b = 40 mm
+outer_radius_um = 40000
+axial_modulus_GPa = 70
+transverse_modulus_GPa = 70
+nu12 = 0.33
+nu13 = 0.33
+axial_expansivity_per_MK = 23
+transverse_expansivity_per_MK = 23
+misfit_strain_transverse = 0.0005     # free, 0.02 mm larger in radius: the interference
+
+[[cylinder]]                          # a steel tube to c = 80 mm
+outer_radius_um = 80000
+axial_modulus_GPa = 200
+transverse_modulus_GPa = 200
+nu12 = 0.3
+nu13 = 0.3
+axial_expansivity_per_MK = 12
+transverse_expansivity_per_MK = 12
+"""
+
+
+def shrink_fit(directory: Path) -> Case:
+    [row], profiles = run_study(SHRINK_FIT, directory)
+    a, b, c, misfit = D(20), D(40), D(80), D("0.0005")
+
+    def plane_strain(E, nu):  # the plane-stress formulas take E/(1 - nu^2), nu/(1 - nu)
+        return E / (1 - nu ** 2), nu / (1 - nu)
+
+    (E_i, nu_i), (E_o, nu_o) = plane_strain(D(70000), D("0.33")), plane_strain(D(200000), D("0.3"))
+    interference = misfit * b
+    pressure = interference / b / ((c ** 2 + b ** 2) / (c ** 2 - b ** 2) / E_o + nu_o / E_o
+                                   + (b ** 2 + a ** 2) / (b ** 2 - a ** 2) / E_i - nu_i / E_i)
+    hoop_inner_a = -2 * pressure * b ** 2 / (b ** 2 - a ** 2)
+    hoop_inner_b = -pressure * (b ** 2 + a ** 2) / (b ** 2 - a ** 2)
+    hoop_outer_b = pressure * (c ** 2 + b ** 2) / (c ** 2 - b ** 2)
+    hoop_outer_c = 2 * pressure * b ** 2 / (c ** 2 - b ** 2)
+    outside = profiles[(1, 2, 10)]
+    rows = [
+        Row("σr at b: −p", D(row["interface_1_sigma_r_MPa"]), -pressure),
+        Row("σθ at a, inner tube", D(row["bore_sigma_theta_MPa"]), hoop_inner_a),
+        Row("σθ at b, inner tube", D(row["interface_1_sigma_theta_inner_MPa"]), hoop_inner_b),
+        Row("σθ at b, outer tube", D(row["interface_1_sigma_theta_outer_MPa"]), hoop_outer_b),
+        Row("σθ at c, outer tube", D(outside["sigma_theta_MPa"]), hoop_outer_c),
+        Row("σz, inner tube: ν·(σr + σθ)", D(row["interface_1_sigma_z_inner_MPa"]),
+            D("0.33") * (hoop_inner_b - pressure)),
+        Row("σz, outer tube: ν·(σr + σθ)", D(row["interface_1_sigma_z_outer_MPa"]),
+            D("0.3") * (hoop_outer_b - pressure)),
+    ]
+    return Case("shrink-fit", SHRINK_FIT, "toml", rows, pressure, D("1e-15"))
+
+
+def lekhnitskii_k(S) -> Decimal:
+    """k = sqrt(beta_rr / beta_tt), the reduced compliances of plane strain."""
+    beta = reduced(S)
+    return (beta[0][0] / beta[1][1]).sqrt()
+
+
+def axial_stress(S, radial, hoop) -> Decimal:
+    """sigma_z of plane strain: eps_z = 0."""
+    return -(S[2][0] * radial + S[2][1] * hoop) / S[2][2]
+
+
+ORTHOTROPIC_TUBE = """\
+points = 10
+bore_radius_um = 50000                # a = 50 mm
+
+[loads]
+internal_pressure_MPa = 100
+axial_strain = 0                      # plane strain
+
+[[cylinder]]                          # a hoop-wound carbon/epoxy tube to b = 70 mm, in two
+outer_radius_um = 60000
+radial_modulus_GPa = 9
+hoop_modulus_GPa = 135
+axial_modulus_GPa = 9
+nu_r_theta = 0.02
+nu_z_r = 0.45
+nu_z_theta = 0.02
+radial_expansivity_per_MK = 30
+hoop_expansivity_per_MK = -0.3
+axial_expansivity_per_MK = 30
+
+[[cylinder]]
+outer_radius_um = 70000
+radial_modulus_GPa = 9
+hoop_modulus_GPa = 135
+axial_modulus_GPa = 9
+nu_r_theta = 0.02
+nu_z_r = 0.45
+nu_z_theta = 0.02
+radial_expansivity_per_MK = 30
+hoop_expansivity_per_MK = -0.3
+axial_expansivity_per_MK = 30
+"""
+WOUND = (D(9000), D(135000), D(9000), D("0.02"), D("0.45"), D("0.02"))
+
+
+def lekhnitskii_tube(directory: Path) -> Case:
+    _, profiles = run_study(ORTHOTROPIC_TUBE, directory)
+    S = compliances(*WOUND)
+    a, b, p, k = D(50), D(70), D(100), lekhnitskii_k(S)
+    c = a / b
+    factor = p * c ** (k + 1) / (1 - c ** (2 * k))
+    rows = []
+    for cylinder, point, r in ((1, 0, D(50)), (1, 5, D(55)), (2, 0, D(60)), (2, 5, D(65)),
+                               (2, 10, D(70))):
+        radial = factor * ((r / b) ** (k - 1) - (b / r) ** (k + 1))
+        hoop = factor * k * ((r / b) ** (k - 1) + (b / r) ** (k + 1))
+        at = profiles[(1, cylinder, point)]
+        rows += [Row(f"σr at {r} mm", D(at["sigma_r_MPa"]), radial),
+                 Row(f"σθ at {r} mm", D(at["sigma_theta_MPa"]), hoop),
+                 Row(f"σz at {r} mm", D(at["sigma_z_MPa"]), axial_stress(S, radial, hoop))]
+    return Case("lekhnitskii-tube", ORTHOTROPIC_TUBE, "toml", rows, p, D("1e-14"),
+                notes=[f"k = {k:.10f}"])
+
+
+ORTHOTROPIC_ROD = """\
+points = 4
+
+[loads]
+radial_stress_MPa = -100              # an outside pressure of 100 MPa
+axial_strain = 0                      # plane strain
+
+[[cylinder]]                          # a radially textured carbon rod of 5 um, in two
+outer_radius_um = 2
+radial_modulus_GPa = 200
+hoop_modulus_GPa = 20
+axial_modulus_GPa = 300
+nu_r_theta = 0.3
+nu_z_r = 0.2
+nu_z_theta = 0.2
+radial_expansivity_per_MK = 5
+hoop_expansivity_per_MK = 5
+axial_expansivity_per_MK = -1
+
+[[cylinder]]
+outer_radius_um = 5
+radial_modulus_GPa = 200
+hoop_modulus_GPa = 20
+axial_modulus_GPa = 300
+nu_r_theta = 0.3
+nu_z_r = 0.2
+nu_z_theta = 0.2
+radial_expansivity_per_MK = 5
+hoop_expansivity_per_MK = 5
+axial_expansivity_per_MK = -1
+
+[vary]                                # and the same rod stiffer around than across
+"cylinder.1.hoop_modulus_GPa" = [20, 400]
+"cylinder.2.hoop_modulus_GPa" = [20, 400]
+"""
+
+
+def lekhnitskii_rod(directory: Path) -> Case:
+    summary, profiles = run_study(ORTHOTROPIC_ROD, directory)
+    b, p = D(5), D(100)
+    rows, notes = [], []
+    for variant, row in enumerate(summary, start=1):
+        hoop_modulus = row["cylinder.1.hoop_modulus_GPa"]
+        if row["cylinder.2.hoop_modulus_GPa"] != hoop_modulus:
+            continue
+        S = compliances(D(200000), D(hoop_modulus) * 1000, D(300000), D("0.3"), D("0.2"),
+                        D("0.2"))
+        k = lekhnitskii_k(S)
+        notes.append(f"k = {k:.10f} with E_θ = {hoop_modulus} GPa")
+        for cylinder, point, r in ((1, 0, D(0)), (1, 2, D(1)), (2, 0, D(2)), (2, 4, D(5))):
+            power = (r / b) ** (k - 1) if r != 0 else (D("Infinity") if k < 1 else D(0))
+            radial, hoop = -p * power, -p * k * power
+            at = profiles[(variant, cylinder, point)]
+            where = f"{r} µm, E_θ = {hoop_modulus} GPa"
+            rows += [Row(f"σr at {where}", D(at["sigma_r_MPa"]), radial),
+                     Row(f"σθ at {where}", D(at["sigma_theta_MPa"]), hoop)]
+    return Case("lekhnitskii-rod", ORTHOTROPIC_ROD, "toml", rows, p, D("1e-14"), notes=notes)
+
+
+CASES: list[Callable[[Path], Case]] = [wrapped_cylinder, lame_tube, shrink_fit,
+                                       lekhnitskii_tube, lekhnitskii_rod]
 
 
 # ---------------------------------------------------------- the document --
 
 def fixed(value: Decimal, digits: int) -> str:
+    if value.is_infinite():
+        return "−∞" if value < 0 else "∞"
     text = f"{value:.{digits}f}"
     return text[1:] if re.fullmatch(r"-0\.0*", text) else text.replace("-", "−")
 
@@ -315,6 +500,8 @@ def bound(value: Decimal) -> str:
 
 
 def difference(row: Row, case: Case) -> Decimal:
+    if row.expected.is_infinite() or row.program.is_infinite():
+        return D(0) if row.program == row.expected else D("Infinity")
     return abs(row.program - row.expected) / case.scale
 
 
@@ -333,6 +520,8 @@ def markdown(case: Case) -> str:
                   f"{fixed(row.program - row.target, 2)} "
                   f"({fixed(100 * (row.program - row.target) / row.target, 3)} %) | "
                   f"{bound(difference(row, case))} |" for row in case.rows]
+    if case.notes:
+        lines += ["", "; ".join(case.notes) + "."]
     return "\n".join(lines) + "\n"
 
 
@@ -359,7 +548,7 @@ def cases(tmp_path_factory) -> dict:
     return {case.name: case for case in (make(directory / make.__name__) for make in CASES)}
 
 
-@pytest.mark.parametrize("name", ["wrapped-cylinder", "lame-tube"])
+@pytest.mark.parametrize("name", [make.__name__.replace("_", "-") for make in CASES])
 def test_the_program_gives_the_closed_form(cases, name):
     case = cases[name]
     for row in case.rows:
