@@ -164,6 +164,7 @@ class Case:
     digits: int = 7
     target_tolerance: Decimal | None = None  # relative, to the published figures
     notes: list = field(default_factory=list)
+    relative: bool = False  # the scale is each row's own closed form
 
 
 def run_study(text: str, directory: Path):
@@ -478,8 +479,59 @@ def lekhnitskii_rod(directory: Path) -> Case:
     return Case("lekhnitskii-rod", ORTHOTROPIC_ROD, "toml", rows, p, D("1e-14"), notes=notes)
 
 
+COMPOSITE_CYLINDER = """\
+import coaxstress as cx
+
+fibre_in_matrix = cx.Problem(points=10, cylinders=[
+    cx.Cylinder(outer_radius_um="50", material="SiC"),   # E 400 GPa, nu 0.19, alpha 4.34
+    cx.Cylinder(outer_radius_um="100", material="Ti")])  # E 120.2 GPa, nu 0.361, alpha 8.9
+table = cx.study(fibre_in_matrix, vary={"cylinder.1.outer_radius_um": ["50", "60", "70"]})
+"""
+
+
+def exact(value) -> Decimal:
+    numerator, denominator = value.as_integer_ratio()
+    return D(numerator) / D(denominator)
+
+
+def composite_cylinder(directory: Path) -> Case:
+    namespace: dict = {}
+    exec(COMPOSITE_CYLINDER, namespace)
+    table = namespace["table"]
+    assert list(table["outcome"]) == ["complete"] * 3
+    E_f, nu_f, alpha_f = D(400), D("0.19"), D("4.34")
+    E_m, nu_m, alpha_m = D("120.2"), D("0.361"), D("8.9")
+
+    def moduli(E, nu):  # plane-strain bulk, shear and bulk modulus
+        return E / (2 * (1 + nu) * (1 - 2 * nu)), E / (2 * (1 + nu)), E / (3 * (1 - 2 * nu))
+
+    (k_f, _, K_f), (k_m, G_m, K_m) = moduli(E_f, nu_f), moduli(E_m, nu_m)
+    rows = []
+    for i, radius in enumerate(table.texts["cylinder.1.outer_radius_um"]):
+        V_f = (D(radius) / 100) ** 2
+        V_m = 1 - V_f
+        denominator = V_f / k_m + V_m / k_f + 1 / G_m
+        E_L = E_f * V_f + E_m * V_m + 4 * V_f * V_m * (nu_f - nu_m) ** 2 / denominator
+        nu_L = nu_f * V_f + nu_m * V_m + (V_f * V_m * (nu_f - nu_m) * (1 / k_m - 1 / k_f)
+                                          / denominator)
+        k_T = k_m + V_f / (1 / (k_f - k_m) + V_m / (k_m + G_m))
+        mean = V_f * alpha_f + V_m * alpha_m
+        levin = (alpha_f - alpha_m) / (1 / K_f - 1 / K_m)
+        inverse_bulk = V_f / K_f + V_m / K_m
+        alpha_L = mean + levin * (3 * (1 - 2 * nu_L) / E_L - inverse_bulk)
+        alpha_T = mean + levin * (3 / (2 * k_T) - 3 * nu_L * (1 - 2 * nu_L) / E_L - inverse_bulk)
+        where = f"V_f = {V_f}"
+        for name, quantity, expected in (
+                ("E_L (GPa)", "effective_axial_modulus_GPa", E_L),
+                ("α_L (10⁻⁶/K)", "effective_axial_expansivity_per_MK", alpha_L),
+                ("α_T (10⁻⁶/K)", "effective_transverse_expansivity_per_MK", alpha_T)):
+            rows.append(Row(f"{name}, {where}", exact(table[quantity][i]), expected))
+    return Case("composite-cylinder", COMPOSITE_CYLINDER, "python", rows, D(1), D("1e-15"),
+                relative=True)
+
+
 CASES: list[Callable[[Path], Case]] = [wrapped_cylinder, lame_tube, shrink_fit,
-                                       lekhnitskii_tube, lekhnitskii_rod]
+                                       lekhnitskii_tube, lekhnitskii_rod, composite_cylinder]
 
 
 # ---------------------------------------------------------- the document --
@@ -502,7 +554,7 @@ def bound(value: Decimal) -> str:
 def difference(row: Row, case: Case) -> Decimal:
     if row.expected.is_infinite() or row.program.is_infinite():
         return D(0) if row.program == row.expected else D("Infinity")
-    return abs(row.program - row.expected) / case.scale
+    return abs(row.program - row.expected) / (abs(row.expected) if case.relative else case.scale)
 
 
 def markdown(case: Case) -> str:
