@@ -23,7 +23,6 @@ from typing import Callable
 
 import pytest
 
-import coaxstress as cx
 from coax_support import SOURCE_DIR, csv_rows, run_coaxstudy
 
 getcontext().prec = 40
@@ -181,6 +180,20 @@ def run_study(text: str, directory: Path):
     return summary, profiles
 
 
+def isotropic_keys(E: str, nu: str, alpha: str) -> dict:
+    """A typed-in isotropic material as the six keys of a study file."""
+    return {"axial_modulus_GPa": E, "transverse_modulus_GPa": E, "nu12": nu, "nu13": nu,
+            "axial_expansivity_per_MK": alpha, "transverse_expansivity_per_MK": alpha}
+
+
+def cylinder(radius_um: str, keys: dict, comment: str = "") -> str:
+    """A [[cylinder]] table; a key's value may carry its own comment."""
+    lines = [f"{'[[cylinder]]':<37} # {comment}" if comment else "[[cylinder]]",
+             f"outer_radius_um = {radius_um}"]
+    lines += [f"{key} = {value}" for key, value in keys.items()]
+    return "\n".join(lines) + "\n"
+
+
 WRAPPED = """\
 points = 4
 bore_radius_um = 23000                # 23 mm
@@ -188,27 +201,13 @@ bore_radius_um = 23000                # 23 mm
 [loads]
 internal_pressure_MPa = 200           # open ends: no axial force
 
-[[cylinder]]                          # the steel tube, 23 to 25 mm
-outer_radius_um = 25000
-axial_modulus_GPa = 210
-transverse_modulus_GPa = 210
-nu12 = 0.3
-nu13 = 0.3
-axial_expansivity_per_MK = 20
-transverse_expansivity_per_MK = 20
-
-[[cylinder]]                          # the hoop-wound layer, 25 to 27 mm
-outer_radius_um = 27000
-radial_modulus_GPa = 5
-hoop_modulus_GPa = 130                # along the fibres
-axial_modulus_GPa = 5
-nu_r_theta = {minor}     # 0.25 * 5/130
-nu_z_r = 0.25
-nu_z_theta = {minor}     # 0.25 * 5/130
-radial_expansivity_per_MK = 20
-hoop_expansivity_per_MK = 3
-axial_expansivity_per_MK = 20
-
+""" + cylinder("25000", isotropic_keys("210", "0.3", "20"), "the steel tube, 23 to 25 mm") + """
+""" + cylinder("27000", {
+    "radial_modulus_GPa": "5", "hoop_modulus_GPa": "130                # along the fibres",
+    "axial_modulus_GPa": "5", "nu_r_theta": "{minor}     # 0.25 * 5/130", "nu_z_r": "0.25",
+    "nu_z_theta": "{minor}     # 0.25 * 5/130", "radial_expansivity_per_MK": "20",
+    "hoop_expansivity_per_MK": "3", "axial_expansivity_per_MK": "20"},
+    "the hoop-wound layer, 25 to 27 mm") + """
 [vary]
 "loads.temperature_change_K" = [0, 130]
 """
@@ -242,6 +241,7 @@ def wrapped_cylinder(directory: Path) -> Case:
                 target_tolerance=D("0.001"))
 
 
+STEEL = isotropic_keys("200", "0.3", "12")
 LAME = """\
 points = 10
 bore_radius_um = 50000                # a = 50 mm
@@ -250,24 +250,8 @@ bore_radius_um = 50000                # a = 50 mm
 internal_pressure_MPa = 100
 closed_ends = false                   # and a second run with true
 
-[[cylinder]]                          # a steel tube to b = 100 mm, in two cylinders
-outer_radius_um = 80000
-axial_modulus_GPa = 200
-transverse_modulus_GPa = 200
-nu12 = 0.3
-nu13 = 0.3
-axial_expansivity_per_MK = 12
-transverse_expansivity_per_MK = 12
-
-[[cylinder]]
-outer_radius_um = 100000
-axial_modulus_GPa = 200
-transverse_modulus_GPa = 200
-nu12 = 0.3
-nu13 = 0.3
-axial_expansivity_per_MK = 12
-transverse_expansivity_per_MK = 12
-"""
+""" + cylinder("80000", STEEL, "a steel tube to b = 100 mm, in two cylinders") + "\n" + cylinder(
+    "100000", STEEL)
 
 
 def lame_tube(directory: Path) -> Case:
@@ -304,25 +288,11 @@ bore_radius_um = 20000                # a = 20 mm
 [loads]
 axial_strain = 0                      # plane strain
 
-[[cylinder]]                          # an aluminium alloy tube to b = 40 mm
-outer_radius_um = 40000
-axial_modulus_GPa = 70
-transverse_modulus_GPa = 70
-nu12 = 0.33
-nu13 = 0.33
-axial_expansivity_per_MK = 23
-transverse_expansivity_per_MK = 23
-misfit_strain_transverse = 0.0005     # free, 0.02 mm larger in radius: the interference
-
-[[cylinder]]                          # a steel tube to c = 80 mm
-outer_radius_um = 80000
-axial_modulus_GPa = 200
-transverse_modulus_GPa = 200
-nu12 = 0.3
-nu13 = 0.3
-axial_expansivity_per_MK = 12
-transverse_expansivity_per_MK = 12
-"""
+""" + cylinder("40000", {
+    **isotropic_keys("70", "0.33", "23"),
+    "misfit_strain_transverse": "0.0005     # free, 0.02 mm larger in radius: the interference"},
+    "an aluminium alloy tube to b = 40 mm") + "\n" + cylinder(
+    "80000", STEEL, "a steel tube to c = 80 mm")
 
 
 def shrink_fit(directory: Path) -> Case:
@@ -366,6 +336,10 @@ def axial_stress(S, radial, hoop) -> Decimal:
     return -(S[2][0] * radial + S[2][1] * hoop) / S[2][2]
 
 
+WOUND_KEYS = {"radial_modulus_GPa": "9", "hoop_modulus_GPa": "135", "axial_modulus_GPa": "9",
+              "nu_r_theta": "0.02", "nu_z_r": "0.45", "nu_z_theta": "0.02",
+              "radial_expansivity_per_MK": "30", "hoop_expansivity_per_MK": "-0.3",
+              "axial_expansivity_per_MK": "30"}
 ORTHOTROPIC_TUBE = """\
 points = 10
 bore_radius_um = 50000                # a = 50 mm
@@ -374,30 +348,8 @@ bore_radius_um = 50000                # a = 50 mm
 internal_pressure_MPa = 100
 axial_strain = 0                      # plane strain
 
-[[cylinder]]                          # a hoop-wound carbon/epoxy tube to b = 70 mm, in two
-outer_radius_um = 60000
-radial_modulus_GPa = 9
-hoop_modulus_GPa = 135
-axial_modulus_GPa = 9
-nu_r_theta = 0.02
-nu_z_r = 0.45
-nu_z_theta = 0.02
-radial_expansivity_per_MK = 30
-hoop_expansivity_per_MK = -0.3
-axial_expansivity_per_MK = 30
-
-[[cylinder]]
-outer_radius_um = 70000
-radial_modulus_GPa = 9
-hoop_modulus_GPa = 135
-axial_modulus_GPa = 9
-nu_r_theta = 0.02
-nu_z_r = 0.45
-nu_z_theta = 0.02
-radial_expansivity_per_MK = 30
-hoop_expansivity_per_MK = -0.3
-axial_expansivity_per_MK = 30
-"""
+""" + cylinder("60000", WOUND_KEYS, "a hoop-wound carbon/epoxy tube to b = 70 mm, in two") + (
+    "\n" + cylinder("70000", WOUND_KEYS))
 WOUND = (D(9000), D(135000), D(9000), D("0.02"), D("0.45"), D("0.02"))
 
 
@@ -420,6 +372,10 @@ def lekhnitskii_tube(directory: Path) -> Case:
                 notes=[f"k = {k:.10f}"])
 
 
+TEXTURED_KEYS = {"radial_modulus_GPa": "200", "hoop_modulus_GPa": "20",
+                 "axial_modulus_GPa": "300", "nu_r_theta": "0.3", "nu_z_r": "0.2",
+                 "nu_z_theta": "0.2", "radial_expansivity_per_MK": "5",
+                 "hoop_expansivity_per_MK": "5", "axial_expansivity_per_MK": "-1"}
 ORTHOTROPIC_ROD = """\
 points = 4
 
@@ -427,30 +383,8 @@ points = 4
 radial_stress_MPa = -100              # an outside pressure of 100 MPa
 axial_strain = 0                      # plane strain
 
-[[cylinder]]                          # a radially textured carbon rod of 5 um, in two
-outer_radius_um = 2
-radial_modulus_GPa = 200
-hoop_modulus_GPa = 20
-axial_modulus_GPa = 300
-nu_r_theta = 0.3
-nu_z_r = 0.2
-nu_z_theta = 0.2
-radial_expansivity_per_MK = 5
-hoop_expansivity_per_MK = 5
-axial_expansivity_per_MK = -1
-
-[[cylinder]]
-outer_radius_um = 5
-radial_modulus_GPa = 200
-hoop_modulus_GPa = 20
-axial_modulus_GPa = 300
-nu_r_theta = 0.3
-nu_z_r = 0.2
-nu_z_theta = 0.2
-radial_expansivity_per_MK = 5
-hoop_expansivity_per_MK = 5
-axial_expansivity_per_MK = -1
-
+""" + cylinder("2", TEXTURED_KEYS, "a radially textured carbon rod of 5 um, in two") + "\n" + (
+    cylinder("5", TEXTURED_KEYS)) + """
 [vary]                                # and the same rod stiffer around than across
 "cylinder.1.hoop_modulus_GPa" = [20, 400]
 "cylinder.2.hoop_modulus_GPa" = [20, 400]
