@@ -211,6 +211,7 @@ void OutputFile::stage(Staged& staged, bool mayTakeTarget) {
 
 void OutputFile::fail(int error) const {
   const std::string name = path_ == standardOutputName ? "standard output" : path_;
+  if (error == EPIPE) throw ClosedPipe("cannot write " + name + ": " + std::strerror(error));
   throw OutputError("cannot write " + name + ": " + std::strerror(error));
 }
 

@@ -25,6 +25,13 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The reader of standard output or of a FIFO has gone (EPIPE): not a fault
+// of the run to report, but the end a reader such as `head` asks for.
+class ClosedPipe : public OutputError {
+ public:
+  using OutputError::OutputError;
+};
+
 class OutputFile {
  public:
   // Opens the output (a FIFO waits here for its reader). Refuses a

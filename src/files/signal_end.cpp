@@ -28,6 +28,18 @@ Shared& shared() {
   return *state;
 }
 
+// Ended by the signal itself, as its default action would have ended it,
+// so that a shell or a parent sees why the program stopped.
+[[noreturn]] void endBy(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
 // The thread that takes the signals. It runs outside any signal handler, so
 // it may lock, write and remove files as any code does.
 [[noreturn]] void endOnFirstSignal(sigset_t signals) {
@@ -45,15 +57,7 @@ Shared& shared() {
   }
   if (shared().beforeEnd) shared().beforeEnd();
   detail::removeUnfinished();
-  // Ended by the signal itself, as its default action would have ended it,
-  // so that a shell or a parent sees why the program stopped.
-  ::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-  _exit(128 + signal);
+  endBy(signal);
 }
 
 bool ignored(int signal) {
@@ -100,6 +104,13 @@ void endOnSignals(std::function<void()> beforeEnd) {
   if (taken == 0) return;
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread(endOnFirstSignal, signals).detach();
+}
+
+void endByClosedPipe() {
+  // Held to the end, so that the signal thread cannot begin another end.
+  const std::unique_lock<std::mutex> lock = detail::namingLock();
+  detail::removeUnfinished();
+  endBy(SIGPIPE);
 }
 
 }  // namespace coax::files

@@ -19,4 +19,9 @@ namespace coax::files {
 // later. A second call does nothing.
 void endOnSignals(std::function<void()> beforeEnd = {});
 
+// Ends the program by SIGPIPE, as a program whose reader has gone ends by
+// default (a shell reports 141), once the named temporaries of unfinished
+// outputs are removed. For a ClosedPipe caught where no output is named.
+[[noreturn]] void endByClosedPipe();
+
 }  // namespace coax::files

@@ -43,7 +43,8 @@ constexpr std::string_view helpText =
     "\n"
     "An output file appears whole or not at all. Exit status: 0 when done,\n"
     "1 when the result files cannot be read or an output cannot be written,\n"
-    "2 for a command line that cannot be followed.\n";
+    "2 for a command line that cannot be followed; a closed pipe ends it by\n"
+    "SIGPIPE, silently.\n";
 
 void report(const std::string& message) {
   const std::string line = "coaxplot: " + message + "\n";
@@ -106,6 +107,8 @@ int plot(const PlotOptions& options) {
   } catch (const PlotError& error) {
     report(error.what());
     return exitcode::failure;
+  } catch (const files::ClosedPipe&) {
+    files::endByClosedPipe();
   } catch (const OutputError& error) {
     report(error.what());
     return exitcode::failure;

@@ -7,7 +7,8 @@
 #include "studytool/study_program.h"
 
 int main(int argc, char** argv) {
-  // A full pipe or a file-size limit must end in a message, not a signal.
+  // A file-size limit must end in a message, not a signal, and a closed
+  // pipe only once the unfinished outputs are gone.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   // The threads' chunk texts are hundreds of kilobytes each: made from the

@@ -52,7 +52,9 @@ int writeAnswers(const Study& study, const StudyOptions& options) {
   const std::string prefix = options.prefix.value_or("variant-" + std::to_string(variant));
   const std::string answers = answersText(problem, prefix);
   std::fwrite(answers.data(), 1, answers.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : failed;
+  if (std::fflush(stdout) == 0) return 0;
+  if (errno == EPIPE) files::endByClosedPipe();
+  return failed;
 }
 
 // The text of one chunk's rows, written by the thread that solved it.
@@ -254,6 +256,9 @@ int runStudyProgram(const std::vector<std::string>& arguments) {
     return runStudy(study, options);
   } catch (const StudyError& error) {
     say(error.what());
+  } catch (const files::ClosedPipe&) {
+    // The outputs are gone by now, and the progress line with them.
+    files::endByClosedPipe();
   } catch (const files::OutputError& error) {
     say(std::string("coaxstudy: ") + error.what());
   } catch (const plot::PlotError& error) {

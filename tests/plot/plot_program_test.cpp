@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -229,6 +230,20 @@ TEST(PlotProgram, PictureCarriesTheTitlesLegendAndInterfaces) {
   ASSERT_EQ(interfaces.size(), 1u);
   const TickScale x = scaleOf(svg.byId("x-ticks"), "x1");
   EXPECT_NEAR(std::stod(interfaces[0]->attributes.at("x1")), x.pixel(15), 0.006);
+}
+
+// A reader gone before the picture is written: coaxplot ends as any
+// program does whose pipe is closed, by SIGPIPE and silently, and the
+// table beside the picture is not put in place.
+TEST(PlotProgram, AClosedPipeEndsItBySigpipeQuietly) {
+  ScratchDirectory directory;
+  writeResultFiles(directory, "b", smallRun());
+  RunOptions options;
+  options.closeStdout = true;
+  const RunResult run = runPlot(directory, {"-o", "-", "--csv", "b.csv", "b"}, options);
+  EXPECT_EQ(run.signal, SIGPIPE);
+  EXPECT_EQ(run.errorOutput, "");
+  EXPECT_EQ(run.files.size(), 3u);
 }
 
 TEST(PlotProgram, HelpAndVersionGoToStandardOutput) {

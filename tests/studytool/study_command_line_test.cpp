@@ -1,0 +1,74 @@
+// coaxstudy's command line as a script meets it: a reader that stops
+// reading.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "study_fixture.h"
+
+namespace coax {
+namespace {
+
+using testing::ScratchDirectory;
+
+// About 600 bytes a row: the summary is some ten times what a pipe holds,
+// so a reader that stops early leaves the study writing into a closed pipe.
+const std::string longSweep =
+    "points = 30\ndefault = true\n[vary]\n"
+    "\"loads.temperature_change_K\" = { from = -1500, to = 0, count = 3000 }\n";
+
+const std::string oldProfiles = "the profiles of an earlier run\n";
+
+// `coaxstudy ... -o - | head -n 3` under pipefail, as a script runs it: the
+// three lines, then the end that a closed pipe gives any program (141 in
+// the shell's count), not a message and exit 1.
+TEST(StudyCommandLine, AReaderThatStopsEarlyEndsTheStudyBySigpipeQuietly) {
+  ScratchDirectory directory;
+  const auto whole = testing::runStudy(directory, longSweep, {"-o", "-"});
+  ASSERT_EQ(whole.exitCode, 0);
+  std::size_t threeLines = 0;
+  for (int line = 0; line < 3; ++line) threeLines = whole.output.find('\n', threeLines) + 1;
+  directory.writeFile("profiles.csv", oldProfiles);
+  testing::RunOptions options;
+  options.executable = "/bin/bash";
+  options.arguments = {
+      "-c", "set -o pipefail; \"$0\" study.toml -o - --profiles profiles.csv | head -n 3",
+      COAXSTUDY_EXECUTABLE};
+  options.captureStderr = true;
+  options.timeout = std::chrono::milliseconds(60000);
+  const auto piped = testing::runProgram(directory, options);
+  EXPECT_EQ(piped.exitCode, 128 + SIGPIPE);
+  EXPECT_EQ(piped.errorOutput, "");
+  EXPECT_EQ(piped.output, whole.output.substr(0, threeLines));
+  // Nothing replaced and nothing left: the study file and the earlier table.
+  EXPECT_EQ(piped.files.size(), 2u);
+  EXPECT_EQ(piped.files.at("profiles.csv"), oldProfiles);
+}
+
+// A reader gone before the first byte, for each thing written to standard
+// output: ended by SIGPIPE itself, silently, no file replaced.
+TEST(StudyCommandLine, AClosedPipeEndsEveryKindOfRunBySigpipe) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"-o", "-", "--profiles", "profiles.csv"},
+      {"-o", "summary.csv", "--profiles", "-"},
+      {"--answers", "2"},
+  };
+  for (const auto& arguments : runs) {
+    SCOPED_TRACE(arguments[1]);
+    ScratchDirectory directory;
+    directory.writeFile("profiles.csv", oldProfiles);
+    testing::RunOptions options;
+    options.closeStdout = true;
+    const auto result = testing::runStudy(directory, longSweep, arguments, options);
+    EXPECT_EQ(result.signal, SIGPIPE);
+    EXPECT_EQ(result.errorOutput, "");
+    EXPECT_EQ(result.files.size(), 2u);
+    EXPECT_EQ(result.files.at("profiles.csv"), oldProfiles);
+  }
+}
+
+}  // namespace
+}  // namespace coax
