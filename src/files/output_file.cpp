@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -309,6 +310,23 @@ void commitAll(std::initializer_list<OutputFile*> list) {
   OutputFile::giveNames(staged, hold);
   lock.unlock();
   for (const std::string& directory : directories) syncDirectory(directory);
+}
+
+void tellNamesGiven(std::string_view program, std::initializer_list<const OutputFile*> outputs) {
+  if (::isatty(STDERR_FILENO) != 1) return;
+  std::vector<std::string_view> names;
+  for (const OutputFile* output : outputs) {
+    if (output != nullptr && output->takesName()) names.emplace_back(output->path());
+  }
+  if (names.empty()) return;
+  std::string line(program);
+  line += ": wrote ";
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) line += k + 1 == names.size() ? " and " : ", ";
+    line += names[k];
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 bool isSameFile(const std::string& a, const std::string& b) {

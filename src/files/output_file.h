@@ -48,6 +48,9 @@ class OutputFile {
   // pieces made elsewhere of a size worth a call to the system.
   void write(std::span<const std::string_view> pieces);
   const std::string& path() const { return path_; }
+  // A file that takes its name at commitAll: not standard output, a device
+  // or a FIFO.
+  bool takesName() const { return kind_ != Kind::direct; }
 
  private:
   enum class Kind { direct, unnamed, temporary };
@@ -90,6 +93,12 @@ class OutputFile {
 // thrown; the outputs then leave nothing when destroyed. Null entries are
 // skipped.
 void commitAll(std::initializer_list<OutputFile*> outputs);
+
+// Where standard error is a terminal, one line there for the outputs that
+// took a file's name, in order: "PROGRAM: wrote A, B and C"; nothing where
+// it is not (a script's log keeps to what went wrong) or where none did.
+// Null entries are skipped.
+void tellNamesGiven(std::string_view program, std::initializer_list<const OutputFile*> outputs);
 
 // Whether both names exist and are one file (the same device and inode),
 // however they are spelt: "./s.toml", a symbolic link or a hard link.

@@ -41,10 +41,10 @@ constexpr std::string_view helpText =
     "  --version   show the version and stop\n"
     "  --          end the options: the next argument is the PREFIX\n"
     "\n"
-    "An output file appears whole or not at all. Exit status: 0 when done,\n"
-    "1 when the result files cannot be read or an output cannot be written,\n"
-    "2 for a command line that cannot be followed; a closed pipe ends it by\n"
-    "SIGPIPE, silently.\n";
+    "An output file appears whole or not at all; on a terminal, coaxplot says\n"
+    "which files it wrote. Exit status: 0 when done, 1 when the result files\n"
+    "cannot be read or an output cannot be written, 2 for a command line that\n"
+    "cannot be followed; a closed pipe ends it by SIGPIPE, silently.\n";
 
 void report(const std::string& message) {
   const std::string line = "coaxplot: " + message + "\n";
@@ -96,6 +96,7 @@ void writeOutputs(const PlotOptions& options, const resultfile::ResultSet& resul
   picture.write(svg);
   if (table) table->write(*csv);
   files::commitAll({&picture, table ? &*table : nullptr});
+  files::tellNamesGiven("coaxplot", {&picture, table ? &*table : nullptr});
 }
 
 int plot(const PlotOptions& options) {

@@ -227,6 +227,7 @@ int runStudy(const Study& written, const StudyOptions& options) {
     for (const std::string& line : plot->leftOut()) say("coaxstudy: warning: " + line);
   }
   files::commitAll({&summary, profiles.get(), picture.get()});
+  files::tellNamesGiven("coaxstudy", {&summary, profiles.get(), picture.get()});
   return 0;
 }
 

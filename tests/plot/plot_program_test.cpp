@@ -11,11 +11,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "plot/plot_fixture.h"
 #include "plot/svg_reading.h"
 #include "plot/xml_tree.h"
+#include "support/started_program.h"
 
 namespace coax::testing {
 namespace {
@@ -230,6 +232,26 @@ TEST(PlotProgram, PictureCarriesTheTitlesLegendAndInterfaces) {
   ASSERT_EQ(interfaces.size(), 1u);
   const TickScale x = scaleOf(svg.byId("x-ticks"), "x1");
   EXPECT_NEAR(std::stod(interfaces[0]->attributes.at("x1")), x.pixel(15), 0.006);
+}
+
+// On a terminal, the files that took their names, once; nothing for
+// standard output, and nothing when standard error is not a terminal.
+TEST(PlotProgram, ARunOnATerminalSaysWhichFilesItWrote) {
+  const std::pair<std::vector<std::string>, std::string> runs[] = {
+      {{"b"}, "coaxplot: wrote b.svg\r\n"},
+      {{"--csv", "b.csv", "-o", "p.svg", "b"}, "coaxplot: wrote p.svg and b.csv\r\n"},
+      {{"--csv", "b.csv", "-o", "-", "b"}, "coaxplot: wrote b.csv\r\n"},
+      {{"-o", "/dev/null", "b"}, ""},
+  };
+  for (const auto& [arguments, shown] : runs) {
+    SCOPED_TRACE(shown);
+    ScratchDirectory directory;
+    writeResultFiles(directory, "b", smallRun());
+    StartedProgram program(directory, COAXPLOT_EXECUTABLE, arguments);
+    EXPECT_EQ(program.waitForEnd().exitCode, 0);
+    EXPECT_EQ(program.terminal(), shown);
+    expectDone(runPlot(directory, arguments));
+  }
 }
 
 // A reader gone before the picture is written: coaxplot ends as any

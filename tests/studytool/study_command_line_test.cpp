@@ -1,13 +1,15 @@
-// coaxstudy's command line as a script meets it: a reader that stops
-// reading.
+// coaxstudy's command line as a script and a person at a terminal meet it:
+// a reader that stops reading, and what a run says it wrote.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "study_fixture.h"
+#include "support/started_program.h"
 
 namespace coax {
 namespace {
@@ -67,6 +69,47 @@ TEST(StudyCommandLine, AClosedPipeEndsEveryKindOfRunBySigpipe) {
     EXPECT_EQ(result.errorOutput, "");
     EXPECT_EQ(result.files.size(), 2u);
     EXPECT_EQ(result.files.at("profiles.csv"), oldProfiles);
+  }
+}
+
+// What a run that gave files their names says on a terminal: one line,
+// the files in the order of their options, and nothing for standard output
+// or a device; a run that fails says only why. Standard error that is not a
+// terminal (a script's log) hears nothing of a run that succeeds.
+TEST(StudyCommandLine, ARunOnATerminalSaysOnceWhichFilesItWrote) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string shown;  // as the terminal shows it, CR LF at the line end
+  };
+  const std::string study =
+      "points = 5\ndefault = true\n[vary]\n\"loads.temperature_change_K\" = [-1000, -500]\n";
+  const Case cases[] = {
+      {{}, 0, "coaxstudy: wrote study.csv\r\n"},
+      {{"--profiles", "p.csv", "--plot", "c.svg", "--y", "axial_strain", "-o", "out/s.csv"},
+       0,
+       "coaxstudy: wrote out/s.csv, p.csv and c.svg\r\n"},
+      {{"-o", "-", "--profiles", "p.csv"}, 0, "coaxstudy: wrote p.csv\r\n"},
+      {{"-o", "/dev/null"}, 0, ""},
+      {{"-o", "s.csv", "--profiles", "/dev/full"},
+       1,
+       "coaxstudy: cannot write /dev/full: No space left on device\r\n"},
+  };
+  for (const Case& run : cases) {
+    SCOPED_TRACE(run.shown);
+    ScratchDirectory directory;
+    directory.writeFile("study.toml", study);
+    std::filesystem::create_directory(directory.path() / "out");
+    std::vector<std::string> arguments = run.arguments;
+    arguments.insert(arguments.begin(), "study.toml");
+    testing::StartedProgram program(directory, COAXSTUDY_EXECUTABLE, arguments);
+    const testing::ProgramEnd end = program.waitForEnd(std::chrono::seconds(30));
+    EXPECT_EQ(end.exitCode, run.exitCode);
+    EXPECT_EQ(program.terminal(), run.shown);
+    if (run.exitCode != 0) continue;
+    const auto logged = testing::runStudy(directory, study, run.arguments);
+    EXPECT_EQ(logged.exitCode, 0);
+    EXPECT_EQ(logged.errorOutput, "");
   }
 }
 
