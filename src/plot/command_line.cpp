@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string_view>
+
+#include "output/result_file_layout.h"
 
 namespace coax::plot {
 namespace {
@@ -12,6 +15,18 @@ namespace {
 
 bool looksLikeOption(const std::string& argument) {
   return argument.size() > 1 && argument[0] == '-';
+}
+
+// A result file's name stands for its run: "run.rad" (or .hoo, .axi) is the
+// prefix "run". A prefix that itself ends so is named by one of its files.
+std::string prefixOf(const std::string& argument) {
+  for (const resultfile::Table table : resultfile::tables) {
+    const std::string_view extension = resultfile::extension(table);
+    if (argument.size() > extension.size() && argument.ends_with(extension)) {
+      return argument.substr(0, argument.size() - extension.size());
+    }
+  }
+  return argument;
 }
 
 // The parser reads the arguments from the front and runs each option's
@@ -125,7 +140,7 @@ PlotOptions CommandLine::read(const std::vector<std::string>& arguments) {
   refuseStrays();
   if (!hasPrefix()) refuse("missing PREFIX");
   PlotOptions options;
-  options.prefix = prefix();
+  options.prefix = prefixOf(prefix());
   options.svgPath = svgPath_ ? *svgPath_ : options.prefix + ".svg";
   options.csvPath = csvPath_;
   if (options.csvPath && *options.csvPath == options.svgPath) {

@@ -18,7 +18,7 @@ enum class Action { plot, help, version };
 
 struct PlotOptions {
   Action action = Action::plot;
-  std::string prefix;
+  std::string prefix;                  // a result file's name stands for its run's
   std::string svgPath;                 // PREFIX.svg unless -o names another
   std::optional<std::string> csvPath;  // only with --csv
 };

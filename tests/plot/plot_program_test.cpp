@@ -114,6 +114,26 @@ TEST(PlotProgram, PrefixMayNameAnotherDirectory) {
   EXPECT_EQ(directory.files().at("runs/a.svg"), goldenFile("default_run.svg"));
 }
 
+// The name of one of a run's result files stands for the run, so that a
+// shell's completion of `run1.` gives the picture; a prefix that itself ends
+// in .rad is named by one of its files.
+TEST(PlotProgram, AResultFileNameStandsForItsRun) {
+  ScratchDirectory directory;
+  runCoaxstress(directory, defaultRunAnswers("run1"));
+  for (const char* name : {"run1.rad", "run1.hoo", "run1.axi"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(directory.path() / "run1.svg");
+    expectDone(runPlot(directory, {name}));
+    EXPECT_EQ(fileBytes(directory.path() / "run1.svg"), goldenFile("default_run.svg"));
+  }
+  writeResultFiles(directory, "b.rad", smallRun());
+  expectDone(runPlot(directory, {"b.rad.axi"}));
+  EXPECT_EQ(directory.files().count("b.rad.svg"), 1u);
+  const RunResult notAFile = runPlot(directory, {"b.rad"});
+  EXPECT_EQ(notAFile.exitCode, 1);
+  EXPECT_EQ(notAFile.errorOutput, "coaxplot: cannot open b.rad: No such file or directory\n");
+}
+
 TEST(PlotProgram, DoubleDashLetsAPrefixBeginWithAMinus) {
   ScratchDirectory directory;
   writeResultFiles(directory, "-b", smallRun());
@@ -239,7 +259,7 @@ TEST(PlotProgram, PictureCarriesTheTitlesLegendAndInterfaces) {
 TEST(PlotProgram, ARunOnATerminalSaysWhichFilesItWrote) {
   const std::pair<std::vector<std::string>, std::string> runs[] = {
       {{"b"}, "coaxplot: wrote b.svg\r\n"},
-      {{"--csv", "b.csv", "-o", "p.svg", "b"}, "coaxplot: wrote p.svg and b.csv\r\n"},
+      {{"--csv", "b.csv", "-o", "p.svg", "b.hoo"}, "coaxplot: wrote p.svg and b.csv\r\n"},
       {{"--csv", "b.csv", "-o", "-", "b"}, "coaxplot: wrote b.csv\r\n"},
       {{"-o", "/dev/null", "b"}, ""},
   };
