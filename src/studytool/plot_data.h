@@ -10,13 +10,9 @@
 #include "analysis/analysis.h"
 #include "plot/line_chart.h"
 #include "study/study_file.h"
+#include "studytool/study_options.h"
 
 namespace coax::study {
-
-// A plot that cannot be drawn for this study: one line, exit 1.
-struct Refusal {
-  std::string message;
-};
 
 class PlotData {
  public:

@@ -27,6 +27,9 @@ void defineOptions(CLI::App& app, StudyOptions& options) {
   app.add_option("--prefix", options.prefix, "the prefix line of --answers (default variant-N)");
   app.add_option("--plot", options.plot, "draw summary columns against the first varied key");
   app.add_option("--y", options.yColumns, "the summary columns that --plot draws")->delimiter(',');
+  app.add_option("--columns", options.columns,
+                 "the summary's columns to keep, in the order wanted (default: all)")
+      ->delimiter(',');
   app.add_option("-j,--jobs", options.threadsText, "threads (default: all cores)")->type_name("N");
   app.set_version_flag("--version", "coaxstudy " COAXSTUDY_VERSION);
 }

@@ -15,6 +15,12 @@ namespace coax::study {
 inline constexpr int failed = 1;
 inline constexpr int usageError = 2;
 
+// What the command line asks of this study and the study cannot give (a
+// plot, a column): one line, exit 1.
+struct Refusal {
+  std::string message;
+};
+
 struct StudyOptions {
   std::string studyPath;
   std::optional<std::string> output;
@@ -24,6 +30,7 @@ struct StudyOptions {
   std::optional<std::string> prefix;
   std::optional<std::string> plot;
   std::vector<std::string> yColumns;
+  std::vector<std::string> columns;  // of the summary; empty for all
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 };
 

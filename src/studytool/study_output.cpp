@@ -12,11 +12,6 @@
 namespace coax::study {
 namespace {
 
-void appendField(std::string& out, std::string_view text) {
-  out += ',';
-  out += text;
-}
-
 // Replaces the whole of `from` inside `text`, everywhere.
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
@@ -25,40 +20,68 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
+// A row's room: its commas and line end, the variant's and outcome's
+// `countedText`, the varied keys' texts and each quantity's longest text.
+std::size_t rowRoom(const Study& study, const SummaryColumns& columns, std::size_t index,
+                    std::size_t countedText) {
+  std::size_t room = columns.size() + countedText;
+  for (const SummaryColumn& column : columns) {
+    if (column.source == SummaryColumn::Source::varied) {
+      room += variantInput(study, index, column.index).text.size();
+    } else if (column.source == SummaryColumn::Source::quantity) {
+      room += shortestTextSize;
+    }
+  }
+  return room;
+}
+
 }  // namespace
 
-std::string summaryHeader(const Study& study) {
-  std::string header = "variant";
-  for (const VariedParameter& varied : study.varied) appendField(header, varied.key);
-  appendField(header, "outcome");
-  for (const std::string& name : quantityNames(study)) appendField(header, name);
+std::string summaryHeader(const SummaryColumns& columns) {
+  std::string header;
+  for (const SummaryColumn& column : columns) {
+    if (!header.empty()) header += ',';
+    header += column.name;
+  }
   header += '\n';
   return header;
 }
 
-void appendSummaryRow(std::string& out, const Study& study, std::size_t index, Outcome outcome,
-                      const std::vector<Real>& quantities, ShortestTextCache& texts) {
-  out += std::to_string(index + 1);
-  for (std::size_t k = 0; k < study.varied.size(); ++k) {
-    appendField(out, variantInput(study, index, k).text);
-  }
-  appendField(out, outcomeName(outcome));
-  if (outcome == Outcome::complete) {
-    // Room for every field at its longest, written in place, then cut to
-    // what was written.
-    const std::size_t start = out.size();
-    out.resize(start + summaryRealsRoom(quantities.size()));
-    char* at = out.data() + start;
-    for (const Real& value : quantities) {
-      *at++ = ',';
-      if (!std::isnan(value)) at = texts.write(at, value);
+void appendSummaryRow(std::string& out, const Study& study, const SummaryColumns& columns,
+                      std::size_t index, Outcome outcome, const std::vector<Real>& quantities,
+                      ShortestTextCache& texts) {
+  using Source = SummaryColumn::Source;
+  const std::string variant = std::to_string(index + 1);
+  const std::string_view outcomeText = outcomeName(outcome);
+  const bool complete = outcome == Outcome::complete;
+  // Room for every field at its longest, written in place, then cut to
+  // what was written: a row of reals grows the text once, not at each one.
+  const std::size_t room = rowRoom(study, columns, index, variant.size() + outcomeText.size());
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* at = out.data() + start;
+  const auto copy = [&at](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
+  for (const SummaryColumn& column : columns) {
+    if (&column != &columns.front()) *at++ = ',';
+    switch (column.source) {
+      case Source::variant:
+        copy(variant);
+        break;
+      case Source::varied:
+        copy(variantInput(study, index, column.index).text);
+        break;
+      case Source::outcome:
+        copy(outcomeText);
+        break;
+      case Source::quantity:
+        if (complete && !std::isnan(quantities[column.index])) {
+          at = texts.write(at, quantities[column.index]);
+        }
+        break;
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
-  } else {
-    const std::size_t columns = quantityNames(study).size();
-    out.append(columns, ',');
   }
-  out += '\n';
+  *at++ = '\n';
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system) {

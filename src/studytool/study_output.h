@@ -13,19 +13,22 @@
 #include "plot/line_chart.h"
 #include "study/real_text.h"
 #include "study/study_file.h"
+#include "studytool/summary_columns.h"
 
 namespace coax::study {
 
 inline constexpr std::string_view profileHeader =
     "variant,cylinder,point,r_um,sigma_r_MPa,sigma_theta_MPa,sigma_z_MPa\n";
 
-// variant, the varied keys, outcome, then the quantity names.
-std::string summaryHeader(const Study& study);
+// The names of the columns.
+std::string summaryHeader(const SummaryColumns& columns);
 
-// One row; the quantities are left empty unless the outcome is complete, and
-// each NaN (a unit load case that does not solve) is left empty.
-void appendSummaryRow(std::string& out, const Study& study, std::size_t index, Outcome outcome,
-                      const std::vector<Real>& quantities, ShortestTextCache& texts);
+// One row of the columns; the quantities are left empty unless the outcome
+// is complete, and each NaN (a unit load case that does not solve) is left
+// empty.
+void appendSummaryRow(std::string& out, const Study& study, const SummaryColumns& columns,
+                      std::size_t index, Outcome outcome, const std::vector<Real>& quantities,
+                      ShortestTextCache& texts);
 
 // Every sample point of a solved model, variant numbered from 1.
 void appendProfileRows(std::string& out, std::size_t variant, const CylinderSystem& system);

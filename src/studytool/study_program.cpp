@@ -25,6 +25,7 @@
 #include "studytool/progress.h"
 #include "studytool/study_options.h"
 #include "studytool/study_output.h"
+#include "studytool/summary_columns.h"
 
 namespace coax::study {
 namespace {
@@ -151,8 +152,9 @@ class ChunkWriter {
   std::size_t held_ = 0;
 };
 
-void runVariants(const Study& study, const StudyOptions& options, OutputFile& summary,
-                 OutputFile* profiles, PlotData* plot, FirstImpossibleMaterial& materials) {
+void runVariants(const Study& study, const StudyOptions& options, const SummaryColumns& columns,
+                 OutputFile& summary, OutputFile* profiles, PlotData* plot,
+                 FirstImpossibleMaterial& materials) {
   const std::size_t count = variantCount(study);
   const std::size_t chunkSize = chunkSizeFor(study, profiles ? profileChunk : summaryChunk);
   // About 20 bytes a field of a row, for what the slots hold.
@@ -189,7 +191,7 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
           const Problem& problem = own.problems.at(i);
           const Outcome outcome = solveProblemIn(problem, workspace, quantities);
           materials.note(i, problem, outcome);
-          appendSummaryRow(text.rows, study, i, outcome, quantities, workspace.texts);
+          appendSummaryRow(text.rows, study, columns, i, outcome, quantities, workspace.texts);
           if (profiles && outcome == Outcome::complete) {
             appendProfileRows(text.profileRows, i + 1, workspace.system);
           }
@@ -205,6 +207,7 @@ void runVariants(const Study& study, const StudyOptions& options, OutputFile& su
 
 int runStudy(const Study& written, const StudyOptions& options) {
   const Study study = written.seek ? resolveGoalSeek(written) : written;
+  const SummaryColumns columns = chosenSummaryColumns(study, options.columns);
   std::unique_ptr<PlotData> plot;
   if (options.plot) plot = std::make_unique<PlotData>(study, options.yColumns);
   files::endOnSignals(clearProgressLineForGood);
@@ -216,11 +219,11 @@ int runStudy(const Study& written, const StudyOptions& options) {
   }
   std::unique_ptr<OutputFile> picture;
   if (plot) picture = std::make_unique<OutputFile>(*options.plot);
-  summary.write(summaryHeader(study));
+  summary.write(summaryHeader(columns));
   // The dialogue solves a material that cannot exist, and so does the study;
   // it only says so, once the progress line is gone.
   FirstImpossibleMaterial materials(study);
-  runVariants(study, options, summary, profiles.get(), plot.get(), materials);
+  runVariants(study, options, columns, summary, profiles.get(), plot.get(), materials);
   if (const auto warning = materials.warning()) say("coaxstudy: warning: " + *warning);
   if (plot) {
     picture->write(plot::renderLineChart(plot->chart()));

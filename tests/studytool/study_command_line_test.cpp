@@ -1,7 +1,9 @@
 // coaxstudy's command line as a script and a person at a terminal meet it:
-// a reader that stops reading, and what a run says it wrote.
+// a reader that stops reading, the columns kept, and what a run says it
+// wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -69,6 +71,91 @@ TEST(StudyCommandLine, AClosedPipeEndsEveryKindOfRunBySigpipe) {
     EXPECT_EQ(result.errorOutput, "");
     EXPECT_EQ(result.files.size(), 2u);
     EXPECT_EQ(result.files.at("profiles.csv"), oldProfiles);
+  }
+}
+
+// A sweep with incomplete variants (a coating of axial modulus 0), so
+// that kept columns show an incomplete row's empty fields too.
+const std::string sweepWithIncompleteVariants = testing::coatedFibre(
+    "[vary]\n"
+    "\"cylinder.2.axial_modulus_GPa\" = [30, 0]\n"
+    "\"loads.temperature_change_K\" = [-1000, -800, -600]\n");
+
+// --columns keeps the named columns in the order named, each field as the
+// whole table has it, as the package's columns= keeps them; of a goal seek,
+// the key it found is a column.
+TEST(StudyCommandLine, ColumnsKeepsTheNamedColumnsInTheOrderNamed) {
+  struct Case {
+    std::string study;
+    std::vector<std::string> arguments;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {sweepWithIncompleteVariants,
+       {"--columns", "outcome,interface_1_sigma_r_MPa", "--columns",
+        "loads.temperature_change_K,variant,axial_strain"},
+       {"outcome", "interface_1_sigma_r_MPa", "loads.temperature_change_K", "variant",
+        "axial_strain"}},
+      {testing::fileBytes(COAX_SOURCE_DIR "/examples/coating_goal_seek.toml"),
+       {"--columns", "interface_1_sigma_r_MPa,cylinder.2.outer_radius_um"},
+       {"interface_1_sigma_r_MPa", "cylinder.2.outer_radius_um"}},
+  };
+  bool incomplete = false;
+  for (const Case& run : cases) {
+    SCOPED_TRACE(run.kept.front());
+    ScratchDirectory directory;
+    const auto whole = testing::runStudy(directory, run.study, {"-o", "-"});
+    ASSERT_EQ(whole.exitCode, 0);
+    std::vector<std::string> arguments = run.arguments;
+    arguments.insert(arguments.begin(), {"-o", "-"});
+    const auto chosen = testing::runStudy(directory, run.study, arguments);
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.errorOutput;
+    EXPECT_EQ(chosen.errorOutput, "");
+    const testing::CsvTable all = testing::parseCsv(whole.output);
+    const testing::CsvTable some = testing::parseCsv(chosen.output);
+    EXPECT_EQ(some.header, run.kept);
+    ASSERT_EQ(some.rows.size(), all.rows.size());
+    for (std::size_t row = 0; row < all.rows.size(); ++row) {
+      std::vector<std::string> expected;
+      for (const std::string& name : run.kept) expected.push_back(all.rows[row][all.column(name)]);
+      EXPECT_EQ(some.rows[row], expected) << "row " << row + 1;
+      incomplete = incomplete || all.rows[row][all.column("outcome")] != "complete";
+    }
+  }
+  EXPECT_TRUE(incomplete) << "the sweep was meant to have an incomplete variant";
+}
+
+TEST(StudyCommandLine, ColumnsRefusesAnUnknownOrRepeatedNameWithNoOutput) {
+  struct Case {
+    std::string columns;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"variant,axial_stran",
+       "coaxstudy: --columns: the study has no column \"axial_stran\"; did you mean "
+       "\"axial_strain\"?\n"},
+      // A varied key is a column, by its full name.
+      {"loads.temperature_change",
+       "coaxstudy: --columns: the study has no column \"loads.temperature_change\"; did you mean "
+       "\"loads.temperature_change_K\"?\n"},
+      // Nothing near: every column of the study, in the table's order.
+      {"hardness",
+       "coaxstudy: --columns: the study has no column \"hardness\"; it has variant, "
+       "loads.temperature_change_K, outcome, axial_strain, outer_displacement_um,"},
+      {"outcome,variant,outcome", "coaxstudy: --columns: \"outcome\" is named twice\n"},
+  };
+  for (const Case& refused : cases) {
+    SCOPED_TRACE(refused.columns);
+    ScratchDirectory directory;
+    const auto result = testing::runStudy(
+        directory,
+        "points = 5\ndefault = true\n" +
+            std::string("[vary]\n\"loads.temperature_change_K\" = [-1000, -500]\n"),
+        {"--columns", refused.columns});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.errorOutput.starts_with(refused.message)) << result.errorOutput;
+    EXPECT_EQ(std::count(result.errorOutput.begin(), result.errorOutput.end(), '\n'), 1);
+    EXPECT_EQ(result.files.size(), 1u);  // the study file alone
   }
 }
 
