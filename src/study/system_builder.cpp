@@ -177,7 +177,9 @@ void buildSystem(const Problem& problem, CylinderSystem& system, Processing& pro
   system.loadCase.temperatureChange = problem.temperatureChangeK.value;
   system.loadCase.appliedAxialStress = stressFromMegapascals(problem.axialStressMPa.value);
   system.loadCase.appliedRadialStress = stressFromMegapascals(problem.radialStressMPa.value);
-  system.processing.active = false;
+  // A processed problem solved before in the same model leaves its
+  // cylinders' orthotropic marks, which the analysis reads on their own.
+  if (system.processing.active) system.processing = ProcessedCase{};
   if (!isProcessed(problem)) return;
   // The study's check refuses every problem that the processing would.
   storeProcessing(problem, processing);
