@@ -158,16 +158,17 @@ std::optional<std::size_t> firstSixOnly(const TypedConstants& constants) {
   return std::nullopt;
 }
 
+std::string_view firstNineOnly(const OrthotropicConstants& constants) {
+  for (std::size_t i = 0; i < constants.size(); ++i) {
+    if (isNineOnly(i) && !constants[i].text.empty()) return orthotropicConstantKeys[i];
+  }
+  return "";
+}
+
 std::string_view firstNineOnly(const CylinderSpec& cylinder) {
-  auto first = [](const OrthotropicConstants& constants) -> std::string_view {
-    for (std::size_t i = 0; i < constants.size(); ++i) {
-      if (isNineOnly(i) && !constants[i].text.empty()) return orthotropicConstantKeys[i];
-    }
-    return "";
-  };
-  if (const std::string_view own = first(cylinder.orthotropic); !own.empty()) return own;
+  if (const std::string_view own = firstNineOnly(cylinder.orthotropic); !own.empty()) return own;
   for (const WrittenTableRow& row : cylinder.table) {
-    if (const std::string_view key = first(row.orthotropic); !key.empty()) return key;
+    if (const std::string_view key = firstNineOnly(row.orthotropic); !key.empty()) return key;
   }
   return "";
 }
@@ -191,22 +192,49 @@ void checkNine(OrthotropicConstants& constants, const std::string& name,
   }
 }
 
-// A typed-in material's rows over temperature: each complete, in strictly
-// increasing temperature.
+// The first key of the six alone and of the nine alone that a row has.
+struct RowKeys {
+  std::optional<std::size_t> six;
+  std::string_view nine;
+  bool any() const { return six || !nine.empty(); }
+};
+
+RowKeys rowKeysOf(const WrittenTableRow& row) {
+  return {firstSixOnly(row.constants), firstNineOnly(row.orthotropic)};
+}
+
+// The rows take the set of the first row with a key of one set alone; a row
+// with a key of both, or of the other set, is the one that mixes them.
+void checkRowSet(const RowKeys& own, const RowKeys& first, const Subject& subject,
+                 const std::string& rowName) {
+  if (own.six && (!own.nine.empty() || !first.nine.empty())) {
+    refuse(subject, mixedConstants(rowName, constantKeys[*own.six],
+                                   own.nine.empty() ? first.nine : own.nine));
+  }
+  if (!own.nine.empty() && first.six) {
+    refuse(subject, mixedConstants(rowName, constantKeys[*first.six], own.nine));
+  }
+}
+
+// A typed-in material's rows over temperature: each complete, of one set of
+// constants, in strictly increasing temperature.
 void checkTable(CylinderSpec& cylinder, std::size_t number) {
   const std::string name = "cylinder " + std::to_string(number);
   const std::string key = cylinderKey(number, "table");
-  const std::string_view nine = firstNineOnly(cylinder);
+  RowKeys first;
+  for (const WrittenTableRow& row : cylinder.table) {
+    first = rowKeysOf(row);
+    if (first.any()) break;
+  }
+  const std::string_view nine = first.nine;
   for (std::size_t r = 0; r < cylinder.table.size(); ++r) {
     WrittenTableRow& row = cylinder.table[r];
     const Subject subject{"", key, "", r + 1};
     const std::string rowName = name + ", table row " + std::to_string(r + 1);
     if (row.temperatureK.text.empty()) refuse(subject, rowName + " has no temperature_K");
     checkNumber(row.temperatureK, subject, "temperature_K");
+    checkRowSet(rowKeysOf(row), first, subject, rowName);
     if (!nine.empty()) {
-      if (const auto six = firstSixOnly(row.constants)) {
-        refuse(subject, mixedConstants(rowName, constantKeys[*six], nine));
-      }
       checkNine(
           row.orthotropic, rowName, [&subject](std::size_t) { return subject; },
           "a row needs all nine constants");

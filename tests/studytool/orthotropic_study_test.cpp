@@ -382,6 +382,18 @@ TEST(OrthotropicStudy, WhatHasNoSolutionOrIsMixedIsRefusedAtItsPlace) {
        "beside radial_modulus_GPa, a constant of nine: a typed-in material has the six "
        "constants of a transversely isotropic one or the nine of a cylindrically orthotropic "
        "one"},
+      // The row that brings the other set in is the one named, not the first.
+      {"a row of nine after a row of six",
+       woundFibre("[[cylinder.table]]\ntemperature_K = 200\naxial_modulus_GPa = 30\n"
+                  "transverse_modulus_GPa = 20\nnu12 = 0.25\nnu13 = 0.2\n"
+                  "axial_expansivity_per_MK = 1\ntransverse_expansivity_per_MK = 10\n"
+                  "[[cylinder.table]]\ntemperature_K = 900\n" +
+                      nine,
+                  ""),
+       "study.toml:18:1: cylinder 2, table row 2 has transverse_modulus_GPa, a constant of six, "
+       "beside radial_modulus_GPa, a constant of nine: a typed-in material has the six "
+       "constants of a transversely isotropic one or the nine of a cylindrically orthotropic "
+       "one"},
       {"one of the nine missing", woundFibre(without("nu_z_theta")),
        "study.toml:8:1: cylinder 2 has no nu_z_theta: a cylindrically orthotropic material needs "
        "all "
