@@ -95,12 +95,13 @@ bool checkTypedIn(const TypedConstants& six, const OrthotropicConstants& nine) {
   return isNine;
 }
 
-// Rows in strictly increasing temperature, all of six or all of nine
-// constants; whether nine.
+// Rows in strictly increasing absolute temperature (above 0 K), all of six
+// or all of nine constants; whether nine.
 bool checkTable(const std::vector<WrittenTableRow>& table) {
   const bool isNine = anyNineOnly(table.front().orthotropic);
   for (std::size_t r = 0; r < table.size(); ++r) {
     checkNumber(table[r].temperatureK);
+    check(table[r].temperatureK.value > 0);
     check(checkTypedIn(table[r].constants, table[r].orthotropic) == isNine);
     if (r > 0) check(table[r - 1].temperatureK.value < table[r].temperatureK.value);
   }
@@ -185,10 +186,13 @@ void checkTemperatures(const Problem& problem) {
     return;
   }
   check(problem.temperatureChangeK.value == 0);
+  check(problem.temperatureK.value > 0);
+  if (written(problem.stressFreeTemperatureK)) check(problem.stressFreeTemperatureK.value > 0);
   if (problem.defaultSystem) check(written(problem.stressFreeTemperatureK));
   for (const CylinderSpec& cylinder : problem.cylinders) {
     check(!written(cylinder.temperatureChangeK));
     check(written(cylinder.stressFreeTemperatureK) || written(problem.stressFreeTemperatureK));
+    if (written(cylinder.stressFreeTemperatureK)) check(cylinder.stressFreeTemperatureK.value > 0);
   }
 }
 

@@ -110,6 +110,11 @@ void checkPoints(WrittenNumber& number, const Subject& subject, std::string_view
   number.value = *whole;
 }
 
+std::string absoluteTemperature(const std::string& name, const std::string& text, bool varied) {
+  return name + " (" + text + " K) must be greater than 0 K" + (varied ? " in every variant" : "") +
+         ": it is an absolute temperature";
+}
+
 namespace {
 
 bool sameLetters(std::string_view a, std::string_view b) {
@@ -216,8 +221,16 @@ void checkRowSet(const RowKeys& own, const RowKeys& first, const Subject& subjec
   }
 }
 
+// A row's temperature is absolute, as the final and stress-free ones are:
+// above 0 K, where a temperature change may take any sign.
+void checkAbsolute(const WrittenNumber& temperature, const Subject& subject,
+                   const std::string& name) {
+  if (temperature.value > 0) return;
+  refuse(subject, absoluteTemperature(name, temperature.text, false));
+}
+
 // A typed-in material's rows over temperature: each complete, of one set of
-// constants, in strictly increasing temperature.
+// constants, in strictly increasing absolute temperature.
 void checkTable(CylinderSpec& cylinder, std::size_t number) {
   const std::string name = "cylinder " + std::to_string(number);
   const std::string key = cylinderKey(number, "table");
@@ -233,6 +246,7 @@ void checkTable(CylinderSpec& cylinder, std::size_t number) {
     const std::string rowName = name + ", table row " + std::to_string(r + 1);
     if (row.temperatureK.text.empty()) refuse(subject, rowName + " has no temperature_K");
     checkNumber(row.temperatureK, subject, "temperature_K");
+    checkAbsolute(row.temperatureK, subject, rowName + ": temperature_K");
     checkRowSet(rowKeysOf(row), first, subject, rowName);
     if (!nine.empty()) {
       checkNine(

@@ -31,6 +31,11 @@ void checkNumber(WrittenNumber& number, const Subject& subject, std::string_view
 // with `rule`.
 void checkPoints(WrittenNumber& number, const Subject& subject, std::string_view rule);
 
+// The refusal of an absolute temperature at or below 0 K: "loads.temperature_K
+// (-10 K) must be greater than 0 K...", with "in every variant" for a value
+// of a varied or sought key.
+std::string absoluteTemperature(const std::string& name, const std::string& text, bool varied);
+
 // [vary]'s keys, values and ranges, and the number of variants.
 void checkVary(Study& study);
 // [seek]'s key, ends, quantity and target.

@@ -206,6 +206,28 @@ void checkReplacedLoads(const Problem& problem, const std::optional<ProcessingRe
   }
 }
 
+// A final or stress-free temperature is above 0 K in every variant where
+// it is given.
+void checkAbove0K(const Study& study, const std::string& key, const WrittenNumber& written,
+                  const std::string& name) {
+  const NumberRange range = rangeOf(study, key, written);
+  if ((!range.varied && written.text.empty()) || range.lowest.value > 0) return;
+  refuse(range.subject, absoluteTemperature(name, range.lowest.text, range.varied));
+}
+
+void checkAbsoluteTemperatures(const Study& study) {
+  for (const auto& [key, written] :
+       {std::pair{"loads.temperature_K", &Problem::temperatureK},
+        {"loads.stress_free_temperature_K", &Problem::stressFreeTemperatureK}}) {
+    checkAbove0K(study, key, study.base.*written, key);
+  }
+  for (std::size_t k = 1; k <= study.base.cylinders.size(); ++k) {
+    checkAbove0K(study, cylinderKey(k, "stress_free_temperature_K"),
+                 study.base.cylinders[k - 1].stressFreeTemperatureK,
+                 "cylinder " + std::to_string(k) + ": stress_free_temperature_K");
+  }
+}
+
 // A table's temperatures hold every variant's path, from the cylinder's
 // stress-free temperature to the final one (which the processing has seen
 // given).
@@ -287,6 +309,7 @@ void checkExponents(const Study& study) {
 }  // namespace
 
 void checkProcessedRules(const Study& study) {
+  checkAbsoluteTemperatures(study);
   const Problem problem = representativeOf(study);
   const std::optional<ProcessingRefusal> refused = processingRefusal(problem);
   checkReplacedLoads(problem, refused);

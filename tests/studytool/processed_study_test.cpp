@@ -330,5 +330,46 @@ TEST(ProcessedStudy, TablesThatCannotHoldThePathAreRefused) {
   }
 }
 
+// An absolute temperature is above 0 K, in every form it may be given.
+TEST(ProcessedStudy, AbsoluteTemperaturesAtOrBelow0KAreRefused) {
+  const std::string absolute = "temperature_K = 300\nstress_free_temperature_K = 900\n";
+  const std::string every = " in every variant: it is an absolute temperature";
+  testing::expectRefused({
+      {"a final temperature below 0 K",
+       solid("temperature_K = -10\nstress_free_temperature_K = 900\n"),
+       "study.toml:3:17: loads.temperature_K (-10 K) must be greater than 0 K: it is an absolute "
+       "temperature"},
+      {"a final temperature of 0 K", solid("temperature_K = 0\nstress_free_temperature_K = 900\n"),
+       "study.toml:3:17: loads.temperature_K (0 K) must be greater than 0 K: it is an absolute "
+       "temperature"},
+      {"a stress-free temperature below 0 K",
+       solid("temperature_K = 300\nstress_free_temperature_K = -1\n"),
+       "study.toml:4:29: loads.stress_free_temperature_K (-1 K) must be greater than 0 K: it is "
+       "an absolute temperature"},
+      {"a cylinder's own stress-free temperature of 0 K",
+       inCore(solid(absolute), "stress_free_temperature_K = 0\n"),
+       "study.toml:7:29: cylinder 1: stress_free_temperature_K (0 K) must be greater than 0 K: it "
+       "is an absolute temperature"},
+      {"a table row at -20 K", depositedCoating(tableRow("-20", "10") + tableRow("1300", "10"), ""),
+       "study.toml:10:1: cylinder 2, table row 1: temperature_K (-20 K) must be greater than 0 K: "
+       "it is an absolute temperature"},
+      {"a varied final temperature below 0 K",
+       solid(absolute) + "[vary]\n\"loads.temperature_K\" = [300, -5]\n",
+       "study.toml:12:1: loads.temperature_K (-5 K) must be greater than 0 K" + every},
+      {"a varied stress-free temperature from 0 K",
+       solid(absolute) +
+           "[vary]\n\"loads.stress_free_temperature_K\" = { from = 0, to = 900, count = 4 }\n",
+       "study.toml:12:1: loads.stress_free_temperature_K (0 K) must be greater than 0 K" + every},
+      {"a cylinder's varied stress-free temperature below 0 K",
+       solid(absolute) + "[vary]\n\"cylinder.2.stress_free_temperature_K\" = [-300]\n",
+       "study.toml:12:1: cylinder 2: stress_free_temperature_K (-300 K) must be greater than 0 K" +
+           every},
+      {"a sought final temperature from below 0 K",
+       solid(absolute) + "[seek]\nvary = \"loads.temperature_K\"\nbetween = [-5, 300]\n"
+                         "quantity = \"axial_strain\"\ntarget = 0\n",
+       "study.toml:13:11: loads.temperature_K (-5 K) must be greater than 0 K" + every},
+  });
+}
+
 }  // namespace
 }  // namespace coax
