@@ -110,6 +110,19 @@ void checkPoints(WrittenNumber& number, const Subject& subject, std::string_view
   number.value = *whole;
 }
 
+std::string_view misfitBesideTransverse(const CylinderSpec& cylinder) {
+  if (cylinder.misfitStrainTransverse.text.empty()) return "";
+  if (!cylinder.misfitStrainRadial.text.empty()) return "misfit_strain_radial";
+  if (!cylinder.misfitStrainHoop.text.empty()) return "misfit_strain_hoop";
+  return "";
+}
+
+std::string misfitsApart(std::size_t number, std::string_view key) {
+  return "cylinder " + std::to_string(number) + ": " + std::string(key) +
+         " cannot go with misfit_strain_transverse: give the transverse misfit, or the radial "
+         "and the hoop misfit apart";
+}
+
 std::string absoluteTemperature(const std::string& name, const std::string& text, bool varied) {
   return name + " (" + text + " K) must be greater than 0 K" + (varied ? " in every variant" : "") +
          ": it is an absolute temperature";
@@ -342,16 +355,8 @@ void checkCylinder(CylinderSpec& cylinder, std::size_t number) {
   for (const auto& own : processedCylinderNumbers) {
     checkWritten(cylinder.*own.member, cylinderKey(number, own.key), own.key);
   }
-  if (!cylinder.misfitStrainTransverse.text.empty()) {
-    for (const WrittenNumber* apart : {&cylinder.misfitStrainRadial, &cylinder.misfitStrainHoop}) {
-      if (apart->text.empty()) continue;
-      const std::string_view key =
-          apart == &cylinder.misfitStrainRadial ? "misfit_strain_radial" : "misfit_strain_hoop";
-      refuse(problemKey(cylinderKey(number, key), "key"),
-             "cylinder " + std::to_string(number) + ": " + std::string(key) +
-                 " cannot go with misfit_strain_transverse: give the transverse misfit, or the "
-                 "radial and the hoop misfit apart");
-    }
+  if (const std::string_view apart = misfitBesideTransverse(cylinder); !apart.empty()) {
+    refuse(problemKey(cylinderKey(number, apart), "key"), misfitsApart(number, apart));
   }
 }
 

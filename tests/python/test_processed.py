@@ -270,8 +270,8 @@ def test_a_processed_problem_is_refused_at_its_key_as_coaxstudy_refuses_it(case,
     assert str(refused.value).endswith(message)
 
 
-# A refusal of a varied or sought key's value points at it, in coaxstudy and
-# the package alike.
+# A refusal that a key given only in [vary] or [seek] makes points there, in
+# coaxstudy and the package alike.
 ABSOLUTE = {"points": 4, "loads": {"temperature_K": "300", "stress_free_temperature_K": "900"},
             "cylinders": [{"outer_radius_um": "6", "material": "A"},
                           {"outer_radius_um": "10", "material": "F"}]}
@@ -291,6 +291,9 @@ VARIED_REFUSALS = {
         ("seek", "between"),
         "loads.stress_free_temperature_K (-5 K) must be greater than 0 K in every variant: it is "
         "an absolute temperature"),
+    "a varied pressure without a bore": (
+        {"loads.internal_pressure_MPa": ["5"]}, None, ("vary", "loads.internal_pressure_MPa"),
+        "an internal pressure needs a bore: bore_radius_um"),
 }
 
 

@@ -330,6 +330,35 @@ TEST(ProcessedStudy, TablesThatCannotHoldThePathAreRefused) {
   }
 }
 
+// A key given only in [vary] or [seek] has no place of its own elsewhere in
+// the file: its refusal once pointed at the top of the file or at a table
+// header.
+TEST(ProcessedStudy, ARefusalOfAKeyGivenOnlyInVaryOrSeekPointsThere) {
+  const std::string seek = "quantity = \"axial_strain\"\ntarget = 0\n";
+  const std::string defaultSystem =
+      "points = 4\ndefault = true\n[vary]\n\"loads.temperature_K\" = [300]\n";
+  testing::expectRefused({
+      {"a varied stress-free temperature without a final one",
+       solid("") + "[vary]\n\"loads.stress_free_temperature_K\" = [900]\n",
+       "study.toml:10:1: a stress-free temperature needs the final temperature, "
+       "loads.temperature_K"},
+      {"a sought stress-free temperature without a final one",
+       solid("") + "[seek]\nvary = \"loads.stress_free_temperature_K\"\nbetween = [900, 1000]\n" +
+           seek,
+       "study.toml:10:8: a stress-free temperature needs the final temperature, "
+       "loads.temperature_K"},
+      {"a cylinder's varied stress-free temperature without a final one",
+       solid("") + "[vary]\n\"cylinder.2.stress_free_temperature_K\" = [900]\n",
+       "study.toml:10:1: cylinder 2: a stress-free temperature needs the final temperature, "
+       "loads.temperature_K"},
+      {"a varied pressure without a bore",
+       solid("") + "[vary]\n\"loads.internal_pressure_MPa\" = [5, 10]\n",
+       "study.toml:10:1: an internal pressure needs a bore: bore_radius_um"},
+      {"the default system's varied final temperature without a stress-free one", defaultSystem,
+       "study.toml:4:1: loads.temperature_K needs loads.stress_free_temperature_K"},
+  });
+}
+
 // An absolute temperature is above 0 K, in every form it may be given.
 TEST(ProcessedStudy, AbsoluteTemperaturesAtOrBelow0KAreRefused) {
   const std::string absolute = "temperature_K = 300\nstress_free_temperature_K = 900\n";
