@@ -110,6 +110,24 @@ void checkPoints(WrittenNumber& number, const Subject& subject, std::string_view
   number.value = *whole;
 }
 
+std::string_view misfitBesideTransverse(const CylinderSpec& cylinder) {
+  if (cylinder.misfitStrainTransverse.text.empty()) return "";
+  if (!cylinder.misfitStrainRadial.text.empty()) return "misfit_strain_radial";
+  if (!cylinder.misfitStrainHoop.text.empty()) return "misfit_strain_hoop";
+  return "";
+}
+
+std::string misfitsApart(std::size_t number, std::string_view key) {
+  return "cylinder " + std::to_string(number) + ": " + std::string(key) +
+         " cannot go with misfit_strain_transverse: give the transverse misfit, or the radial "
+         "and the hoop misfit apart";
+}
+
+std::string absoluteTemperature(const std::string& name, const std::string& text, bool varied) {
+  return name + " (" + text + " K) must be greater than 0 K" + (varied ? " in every variant" : "") +
+         ": it is an absolute temperature";
+}
+
 namespace {
 
 bool sameLetters(std::string_view a, std::string_view b) {
@@ -158,16 +176,17 @@ std::optional<std::size_t> firstSixOnly(const TypedConstants& constants) {
   return std::nullopt;
 }
 
+std::string_view firstNineOnly(const OrthotropicConstants& constants) {
+  for (std::size_t i = 0; i < constants.size(); ++i) {
+    if (isNineOnly(i) && !constants[i].text.empty()) return orthotropicConstantKeys[i];
+  }
+  return "";
+}
+
 std::string_view firstNineOnly(const CylinderSpec& cylinder) {
-  auto first = [](const OrthotropicConstants& constants) -> std::string_view {
-    for (std::size_t i = 0; i < constants.size(); ++i) {
-      if (isNineOnly(i) && !constants[i].text.empty()) return orthotropicConstantKeys[i];
-    }
-    return "";
-  };
-  if (const std::string_view own = first(cylinder.orthotropic); !own.empty()) return own;
+  if (const std::string_view own = firstNineOnly(cylinder.orthotropic); !own.empty()) return own;
   for (const WrittenTableRow& row : cylinder.table) {
-    if (const std::string_view key = first(row.orthotropic); !key.empty()) return key;
+    if (const std::string_view key = firstNineOnly(row.orthotropic); !key.empty()) return key;
   }
   return "";
 }
@@ -191,22 +210,58 @@ void checkNine(OrthotropicConstants& constants, const std::string& name,
   }
 }
 
-// A typed-in material's rows over temperature: each complete, in strictly
-// increasing temperature.
+// The first key of the six alone and of the nine alone that a row has.
+struct RowKeys {
+  std::optional<std::size_t> six;
+  std::string_view nine;
+  bool any() const { return six || !nine.empty(); }
+};
+
+RowKeys rowKeysOf(const WrittenTableRow& row) {
+  return {firstSixOnly(row.constants), firstNineOnly(row.orthotropic)};
+}
+
+// The rows take the set of the first row with a key of one set alone; a row
+// with a key of both, or of the other set, is the one that mixes them.
+void checkRowSet(const RowKeys& own, const RowKeys& first, const Subject& subject,
+                 const std::string& rowName) {
+  if (own.six && (!own.nine.empty() || !first.nine.empty())) {
+    refuse(subject, mixedConstants(rowName, constantKeys[*own.six],
+                                   own.nine.empty() ? first.nine : own.nine));
+  }
+  if (!own.nine.empty() && first.six) {
+    refuse(subject, mixedConstants(rowName, constantKeys[*first.six], own.nine));
+  }
+}
+
+// A row's temperature is absolute, as the final and stress-free ones are:
+// above 0 K, where a temperature change may take any sign.
+void checkAbsolute(const WrittenNumber& temperature, const Subject& subject,
+                   const std::string& name) {
+  if (temperature.value > 0) return;
+  refuse(subject, absoluteTemperature(name, temperature.text, false));
+}
+
+// A typed-in material's rows over temperature: each complete, of one set of
+// constants, in strictly increasing absolute temperature.
 void checkTable(CylinderSpec& cylinder, std::size_t number) {
   const std::string name = "cylinder " + std::to_string(number);
   const std::string key = cylinderKey(number, "table");
-  const std::string_view nine = firstNineOnly(cylinder);
+  RowKeys first;
+  for (const WrittenTableRow& row : cylinder.table) {
+    first = rowKeysOf(row);
+    if (first.any()) break;
+  }
+  const std::string_view nine = first.nine;
   for (std::size_t r = 0; r < cylinder.table.size(); ++r) {
     WrittenTableRow& row = cylinder.table[r];
     const Subject subject{"", key, "", r + 1};
     const std::string rowName = name + ", table row " + std::to_string(r + 1);
     if (row.temperatureK.text.empty()) refuse(subject, rowName + " has no temperature_K");
     checkNumber(row.temperatureK, subject, "temperature_K");
+    checkAbsolute(row.temperatureK, subject, rowName + ": temperature_K");
+    checkRowSet(rowKeysOf(row), first, subject, rowName);
     if (!nine.empty()) {
-      if (const auto six = firstSixOnly(row.constants)) {
-        refuse(subject, mixedConstants(rowName, constantKeys[*six], nine));
-      }
       checkNine(
           row.orthotropic, rowName, [&subject](std::size_t) { return subject; },
           "a row needs all nine constants");
@@ -300,16 +355,8 @@ void checkCylinder(CylinderSpec& cylinder, std::size_t number) {
   for (const auto& own : processedCylinderNumbers) {
     checkWritten(cylinder.*own.member, cylinderKey(number, own.key), own.key);
   }
-  if (!cylinder.misfitStrainTransverse.text.empty()) {
-    for (const WrittenNumber* apart : {&cylinder.misfitStrainRadial, &cylinder.misfitStrainHoop}) {
-      if (apart->text.empty()) continue;
-      const std::string_view key =
-          apart == &cylinder.misfitStrainRadial ? "misfit_strain_radial" : "misfit_strain_hoop";
-      refuse(problemKey(cylinderKey(number, key), "key"),
-             "cylinder " + std::to_string(number) + ": " + std::string(key) +
-                 " cannot go with misfit_strain_transverse: give the transverse misfit, or the "
-                 "radial and the hoop misfit apart");
-    }
+  if (const std::string_view apart = misfitBesideTransverse(cylinder); !apart.empty()) {
+    refuse(problemKey(cylinderKey(number, apart), "key"), misfitsApart(number, apart));
   }
 }
 

@@ -31,6 +31,16 @@ void checkNumber(WrittenNumber& number, const Subject& subject, std::string_view
 // with `rule`.
 void checkPoints(WrittenNumber& number, const Subject& subject, std::string_view rule);
 
+// Of a cylinder's radial and hoop misfits, the first given beside its
+// transverse one ("" when neither is), and the refusal of the two together.
+std::string_view misfitBesideTransverse(const CylinderSpec& cylinder);
+std::string misfitsApart(std::size_t number, std::string_view key);
+
+// The refusal of an absolute temperature at or below 0 K: "loads.temperature_K
+// (-10 K) must be greater than 0 K...", with "in every variant" for a value
+// of a varied or sought key.
+std::string absoluteTemperature(const std::string& name, const std::string& text, bool varied);
+
 // [vary]'s keys, values and ranges, and the number of variants.
 void checkVary(Study& study);
 // [seek]'s key, ends, quantity and target.

@@ -212,7 +212,15 @@ class TextScanner {
       }
       advance();
     }
-    for (std::size_t i = 0; i < (multiLine ? 3u : 1u) && !atEnd(); ++i) advance();
+    // One or two quotes of a multi-line string's own may stand just before
+    // its closing three, as the parser reads them: the run of up to five
+    // quotes ends it, not the first three.
+    std::size_t closing = multiLine ? 3 : 1;
+    while (multiLine && closing < 5 && at_ + closing < text_.size() &&
+           text_[at_ + closing] == quote) {
+      ++closing;
+    }
+    for (std::size_t i = 0; i < closing && !atEnd(); ++i) advance();
   }
 
   std::string_view text_;

@@ -234,7 +234,9 @@ void storeInputs(const Problem& problem, CylinderSystem& system, const CylinderK
     }
   }
   for (const auto& load : dialogueLoads) load.store(problem.*load.member, system.loadCase);
-  system.processing.active = false;
+  // A processed problem solved before in the same model leaves its
+  // cylinders' orthotropic marks, which the analysis reads on their own.
+  if (system.processing.active) system.processing = ProcessedCase{};
 }
 
 }  // namespace

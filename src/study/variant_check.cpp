@@ -123,43 +123,70 @@ Problem representativeOf(const Study& study) {
   return problem;
 }
 
-[[noreturn]] void refuseCylinder(std::size_t k, std::string_view key, const std::string& message) {
-  refuse(problemKey(cylinderKey(k, key)), "cylinder " + std::to_string(k) + message);
+bool varies(const Study& study, std::string_view key) {
+  return (study.seek && study.seek->key == key) ||
+         std::any_of(study.varied.begin(), study.varied.end(),
+                     [key](const VariedParameter& parameter) { return parameter.key == key; });
+}
+
+// Where a key is given, the same in every variant: its line of [vary], the
+// seek's key, or as written (at `part`).
+Subject placeOf(const Study& study, const std::string& key, std::string part = "") {
+  if (!varies(study, key)) return problemKey(key, std::move(part));
+  if (study.seek && study.seek->key == key) return seekKey("vary");
+  return varyKey(key, "key");
+}
+
+// Where a rule between two keys given together is refused: at the first,
+// unless only the second varies, whose values then make the variants that
+// break it.
+Subject placeOfPair(const Study& study, const std::string& first, const std::string& second,
+                    std::string part = "") {
+  if (!varies(study, first) && varies(study, second)) return placeOf(study, second);
+  return placeOf(study, first, std::move(part));
+}
+
+[[noreturn]] void refuseCylinder(Subject subject, std::size_t k, const std::string& message) {
+  refuse(std::move(subject), "cylinder " + std::to_string(k) + message);
 }
 
 // The check's words for the processing's refusal of which numbers are
-// given. A refusal of the variant's values is left to the rules over every
-// variant that follow, which name the variant.
-void refuseGiven(const ProcessingRefusal& refused, bool defaultSystem) {
+// given, at the key given where a variant's is. A refusal of the variant's
+// values is left to the rules over every variant that follow, which name
+// the variant.
+void refuseGiven(const Study& study, const ProcessingRefusal& refused) {
   const auto k = static_cast<std::size_t>(refused.cylinder);
   switch (refused.fault) {
     case ProcessingFault::mixedTemperatures:
-      refuseCylinder(k, "temperature_change_K",
-                     ": temperature_change_K cannot go with loads.temperature_K: give "
-                     "stress_free_temperature_K instead");
+      refuseCylinder(
+          placeOfPair(study, cylinderKey(k, "temperature_change_K"), "loads.temperature_K"), k,
+          ": temperature_change_K cannot go with loads.temperature_K: give "
+          "stress_free_temperature_K instead");
     case ProcessingFault::noFinalTemperature:
       if (k == 0) {
-        refuse(problemKey("loads.stress_free_temperature_K"),
+        refuse(placeOf(study, "loads.stress_free_temperature_K"),
                "a stress-free temperature needs the final temperature, loads.temperature_K");
       }
-      refuseCylinder(k, "stress_free_temperature_K",
+      refuseCylinder(placeOf(study, cylinderKey(k, "stress_free_temperature_K")), k,
                      ": a stress-free temperature needs the final temperature, "
                      "loads.temperature_K");
     case ProcessingFault::noStressFreeTemperature:
       // Of the default system's cylinders only [loads] can give one.
-      if (defaultSystem) {
-        refuse(problemKey("loads"), "loads.temperature_K needs loads.stress_free_temperature_K");
+      if (study.base.defaultSystem) {
+        refuse(varies(study, "loads.temperature_K") ? placeOf(study, "loads.temperature_K")
+                                                    : problemKey("loads"),
+               "loads.temperature_K needs loads.stress_free_temperature_K");
       }
-      refuseCylinder(k, "",
+      refuseCylinder(problemKey(cylinderKey(k)), k,
                      " has no stress_free_temperature_K, and [loads] gives none for every "
                      "cylinder");
     case ProcessingFault::pressureWithoutBore:
-      refuse(problemKey("loads.internal_pressure_MPa"),
+      refuse(placeOf(study, "loads.internal_pressure_MPa"),
              "an internal pressure needs a bore: bore_radius_um");
     case ProcessingFault::closedEndsWithoutBore:
       refuse(problemKey("loads.closed_ends"), "closed ends need a bore: bore_radius_um");
     case ProcessingFault::closedEndsWithStrain:
-      refuse(problemKey("loads.closed_ends"),
+      refuse(placeOfPair(study, "loads.closed_ends", "loads.axial_strain"),
              "closed ends cannot go with loads.axial_strain: a prescribed axial strain takes "
              "the end caps' force");
     case ProcessingFault::tableWithoutTemperature:
@@ -181,28 +208,91 @@ bool isTemperatureFault(ProcessingFault fault) {
          fault == ProcessingFault::noStressFreeTemperature;
 }
 
+// The first value other than 0 that a load takes over the variants, in
+// their order (a seek's low end before its high one), if any.
+std::optional<WrittenNumber> firstNonZero(const Study& study, const std::string& key,
+                                          const WrittenNumber& written) {
+  const NumberRange range = rangeOf(study, key, written);
+  if (range.lowest.value == 0 && range.highest.value == 0) return std::nullopt;
+  for (const VariedParameter& parameter : study.varied) {
+    if (parameter.key != key) continue;
+    for (std::size_t i = 0; i < valueCount(parameter); ++i) {
+      if (valueAt(parameter, i).value != 0) return valueAt(parameter, i);
+    }
+  }
+  return range.lowest.value != 0 ? range.lowest : range.highest;
+}
+
+// A load that another key replaces is refused beside it when any variant
+// gives it a value other than 0 (0 is the load absent), with that value
+// when it varies.
+void refuseReplaced(const Study& study, const std::string& load, const WrittenNumber& written,
+                    const Subject& place, const std::string& message) {
+  const auto value = firstNonZero(study, load, written);
+  if (!value) return;
+  if (!varies(study, load)) refuse(place, message);
+  refuse(place, message + " (with " + load + " = " + std::string(answerField(value->text)) + ")");
+}
+
 // A final temperature takes the place of the load's temperature change, and
 // a prescribed axial strain that of the applied axial stress: the processing
 // takes no part of those loads beside them, so it refuses neither. A study
-// that writes both, the load other than 0, is refused here, on the problem
-// of the processing's rules (a load varied from 0 has no part in any
-// variant), and in their order: the change before the rules on the
-// temperatures, the stress after the rule on the pressure.
-void checkReplacedLoads(const Problem& problem, const std::optional<ProcessingRefusal>& refused) {
-  const bool absolute = !problem.temperatureK.text.empty();
-  if (absolute && problem.temperatureChangeK.value != 0) {
-    refuse(problemKey("loads.temperature_change_K"),
-           "loads.temperature_change_K cannot go with loads.temperature_K: give temperature "
-           "changes, or a final temperature with stress-free ones");
+// that gives both, the load other than 0 in some variant, is refused here
+// (the final temperature or the strain, given in one variant, is given in
+// every one), in the order of the processing's rules: the change before
+// the rules on the temperatures, the stress after the rule on the pressure.
+void checkReplacedLoads(const Study& study, const Problem& problem,
+                        const std::optional<ProcessingRefusal>& refused) {
+  const std::string change = "loads.temperature_change_K", absolute = "loads.temperature_K";
+  if (!problem.temperatureK.text.empty()) {
+    refuseReplaced(study, change, study.base.temperatureChangeK,
+                   placeOfPair(study, change, absolute),
+                   "loads.temperature_change_K cannot go with loads.temperature_K: give "
+                   "temperature changes, or a final temperature with stress-free ones");
   }
   if (refused && (isTemperatureFault(refused->fault) ||
                   refused->fault == ProcessingFault::pressureWithoutBore)) {
-    refuseGiven(*refused, problem.defaultSystem);
+    refuseGiven(study, *refused);
   }
-  if (!problem.axialStrain.text.empty() && problem.axialStressMPa.value != 0) {
-    refuse(problemKey("loads.axial_strain"),
-           "loads.axial_strain prescribes the axial strain and cannot go with "
-           "loads.axial_stress_MPa");
+  const std::string stress = "loads.axial_stress_MPa", strain = "loads.axial_strain";
+  if (!problem.axialStrain.text.empty()) {
+    refuseReplaced(study, stress, study.base.axialStressMPa, placeOfPair(study, strain, stress),
+                   "loads.axial_strain prescribes the axial strain and cannot go with "
+                   "loads.axial_stress_MPa");
+  }
+}
+
+// A final or stress-free temperature is above 0 K in every variant where
+// it is given.
+void checkAbove0K(const Study& study, const std::string& key, const WrittenNumber& written,
+                  const std::string& name) {
+  const NumberRange range = rangeOf(study, key, written);
+  if ((!range.varied && written.text.empty()) || range.lowest.value > 0) return;
+  refuse(range.subject, absoluteTemperature(name, range.lowest.text, range.varied));
+}
+
+void checkAbsoluteTemperatures(const Study& study) {
+  for (const auto& [key, written] :
+       {std::pair{"loads.temperature_K", &Problem::temperatureK},
+        {"loads.stress_free_temperature_K", &Problem::stressFreeTemperatureK}}) {
+    checkAbove0K(study, key, study.base.*written, key);
+  }
+  for (std::size_t k = 1; k <= study.base.cylinders.size(); ++k) {
+    checkAbove0K(study, cylinderKey(k, "stress_free_temperature_K"),
+                 study.base.cylinders[k - 1].stressFreeTemperatureK,
+                 "cylinder " + std::to_string(k) + ": stress_free_temperature_K");
+  }
+}
+
+// A cylinder's radial or hoop misfit beside its transverse one, in any
+// form: given in one variant, a key is given in every one.
+void checkMisfitsApart(const Study& study, const Problem& problem) {
+  for (std::size_t k = 1; k <= problem.cylinders.size(); ++k) {
+    const std::string_view apart = misfitBesideTransverse(problem.cylinders[k - 1]);
+    if (apart.empty()) continue;
+    refuse(placeOfPair(study, cylinderKey(k, apart), cylinderKey(k, "misfit_strain_transverse"),
+                       "key"),
+           misfitsApart(k, apart));
   }
 }
 
@@ -287,10 +377,12 @@ void checkExponents(const Study& study) {
 }  // namespace
 
 void checkProcessedRules(const Study& study) {
+  checkAbsoluteTemperatures(study);
   const Problem problem = representativeOf(study);
+  checkMisfitsApart(study, problem);
   const std::optional<ProcessingRefusal> refused = processingRefusal(problem);
-  checkReplacedLoads(problem, refused);
-  if (refused) refuseGiven(*refused, problem.defaultSystem);
+  checkReplacedLoads(study, problem, refused);
+  if (refused) refuseGiven(study, *refused);
   checkTablePaths(study, problem);
   checkExponents(study);
   // The problem is a variant, and each of its values is refused above.

@@ -24,6 +24,9 @@ TEXTURED = {"radial_modulus_GPa": "200", "hoop_modulus_GPa": "20", "axial_modulu
 ROWS = [{"temperature_K": "250", **WOUND},
         {"temperature_K": "500", **WOUND, "hoop_modulus_GPa": "120",
          "hoop_expansivity_per_MK": "0.5", "nu_z_r": "0.33"}]
+SIX_ROW = {"temperature_K": "200", "axial_modulus_GPa": "9", "transverse_modulus_GPa": "9",
+           "nu12": "0.3", "nu13": "0.3", "axial_expansivity_per_MK": "30",
+           "transverse_expansivity_per_MK": "30"}
 CASES = {
     "a hoop-wound overwrap on a pressurised steel liner": {
         "points": 8, "bore_radius_um": "40",
@@ -113,6 +116,9 @@ def test_what_a_study_file_refuses_the_package_refuses_in_its_words():
          "cylinder.2.misfit_strain_radial", "cylinder 2: misfit_strain_radial cannot go with"),
         (cx.Material(table=[{**ROWS[0], "transverse_modulus_GPa": "1"}]), {}, "cylinder.2.table",
          "cylinder 2, table row 1 has transverse_modulus_GPa, a constant of six"),
+        (cx.Material(table=[SIX_ROW, ROWS[1]]), {}, "cylinder.2.table",
+         "cylinder 2, table row 2 has transverse_modulus_GPa, a constant of six, beside "
+         "radial_modulus_GPa"),
     ]
     for material, own, key, message in cases:
         with pytest.raises(cx.Error) as refused:

@@ -233,6 +233,16 @@ REFUSALS = [
     ("a table row without a constant",
      changed(TABLED, cylinder=(2, {"material": [TABLE[0], {**TABLE[1], "nu13": None}]})),
      "cylinder.2.table"),
+    ("a final temperature below 0 K",
+     changed(TUBE, loads={"temperature_change_K": "0", "temperature_K": "-10",
+                          "stress_free_temperature_K": "900"}),
+     "loads.temperature_K"),
+    ("a stress-free temperature of 0 K",
+     changed(TABLED, cylinder=(1, {"stress_free_temperature_K": "0"})),
+     "cylinder.1.stress_free_temperature_K"),
+    ("a table row at -20 K",
+     changed(TABLED, cylinder=(2, {"material": [{**TABLE[0], "temperature_K": "-20"}, TABLE[1]]})),
+     "cylinder.2.table"),
 ]
 
 
@@ -257,6 +267,56 @@ def test_a_processed_problem_is_refused_at_its_key_as_coaxstudy_refuses_it(case,
     with pytest.raises(cx.Error) as refused:
         make_problem(case)
     assert refused.value.key == key and refused.value.table == ""
+    assert str(refused.value).endswith(message)
+
+
+# A refusal that a key given only in [vary] or [seek] makes points there, in
+# coaxstudy and the package alike.
+ABSOLUTE = {"points": 4, "loads": {"temperature_K": "300", "stress_free_temperature_K": "900"},
+            "cylinders": [{"outer_radius_um": "6", "material": "A"},
+                          {"outer_radius_um": "10", "material": "F"}]}
+SOUGHT = {"quantity": "axial_strain", "target": "0"}
+VARIED_REFUSALS = {
+    "a varied final temperature below 0 K": (
+        {"loads.temperature_K": ["300", "-5"]}, None, ("vary", "loads.temperature_K"),
+        "loads.temperature_K (-5 K) must be greater than 0 K in every variant: it is an absolute "
+        "temperature"),
+    "a cylinder's varied stress-free temperature of 0 K": (
+        {"cylinder.2.stress_free_temperature_K": ["0"]}, None,
+        ("vary", "cylinder.2.stress_free_temperature_K"),
+        "cylinder 2: stress_free_temperature_K (0 K) must be greater than 0 K in every variant: "
+        "it is an absolute temperature"),
+    "a sought stress-free temperature from below 0 K": (
+        None, {"vary": "loads.stress_free_temperature_K", "between": ["-5", "900"], **SOUGHT},
+        ("seek", "between"),
+        "loads.stress_free_temperature_K (-5 K) must be greater than 0 K in every variant: it is "
+        "an absolute temperature"),
+    "a varied pressure without a bore": (
+        {"loads.internal_pressure_MPa": ["5"]}, None, ("vary", "loads.internal_pressure_MPa"),
+        "an internal pressure needs a bore: bore_radius_um"),
+}
+
+
+@pytest.mark.parametrize("name", VARIED_REFUSALS)
+def test_a_varied_or_sought_refusal_points_at_its_key(name, tmp_path):
+    vary, seek, (table, key), message = VARIED_REFUSALS[name]
+    if vary is not None:
+        tail = "[vary]\n" + "".join(f'"{k}" = [{", ".join(v)}]\n' for k, v in vary.items())
+        place = f'"{key}" =', 1
+    else:
+        tail = (f'[seek]\nvary = "{seek["vary"]}"\nbetween = [{", ".join(seek["between"])}]\n'
+                'quantity = "axial_strain"\ntarget = 0\n')
+        place = "between = ", len("between = ") + 1
+    text = study_file(ABSOLUTE, tail)
+    (tmp_path / "s.toml").write_text(text)
+    done = run_coaxstudy(["s.toml", "-o", "-"], tmp_path)
+    line = next(n for n, written in enumerate(text.splitlines(), 1)
+                if written.startswith(place[0]))
+    assert (done.returncode, done.stdout) == (1, b"")
+    assert done.stderr.decode() == f"s.toml:{line}:{place[1]}: {message}\n"
+    with pytest.raises(cx.Error) as refused:
+        cx.study(make_problem(ABSOLUTE), vary, seek=seek)
+    assert (refused.value.table, refused.value.key) == (table, key)
     assert str(refused.value).endswith(message)
 
 

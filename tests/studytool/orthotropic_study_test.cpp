@@ -358,18 +358,13 @@ TEST(OrthotropicStudy, MisfitsApartThatAreEqualAreTheTransverseMisfit) {
 }
 
 TEST(OrthotropicStudy, WhatHasNoSolutionOrIsMixedIsRefusedAtItsPlace) {
-  struct Case {
-    const char* name;
-    std::string study;
-    std::string message;
-  };
   const std::string nine = nineKeys(WoundLayer{});
   auto without = [&nine](const std::string& key) {
     std::string text = nine;
     const std::size_t at = text.find(key + " = ");
     return text.erase(at, text.find('\n', at) + 1 - at);
   };
-  const Case cases[] = {
+  testing::expectRefused({
       {"a key of six beside the nine", woundFibre(nine + "nu12 = 0.2\n"),
        "study.toml:19:1: cylinder 2 has nu12, a constant of six, beside radial_modulus_GPa, a "
        "constant of nine: a typed-in material has the six constants of a transversely isotropic "
@@ -379,6 +374,18 @@ TEST(OrthotropicStudy, WhatHasNoSolutionOrIsMixedIsRefusedAtItsPlace) {
                       "[[cylinder.table]]\ntemperature_K = 900\ntransverse_modulus_GPa = 9\n",
                   ""),
        "study.toml:21:1: cylinder 2, table row 2 has transverse_modulus_GPa, a constant of six, "
+       "beside radial_modulus_GPa, a constant of nine: a typed-in material has the six "
+       "constants of a transversely isotropic one or the nine of a cylindrically orthotropic "
+       "one"},
+      // The row that brings the other set in is the one named, not the first.
+      {"a row of nine after a row of six",
+       woundFibre("[[cylinder.table]]\ntemperature_K = 200\naxial_modulus_GPa = 30\n"
+                  "transverse_modulus_GPa = 20\nnu12 = 0.25\nnu13 = 0.2\n"
+                  "axial_expansivity_per_MK = 1\ntransverse_expansivity_per_MK = 10\n"
+                  "[[cylinder.table]]\ntemperature_K = 900\n" +
+                      nine,
+                  ""),
+       "study.toml:18:1: cylinder 2, table row 2 has transverse_modulus_GPa, a constant of six, "
        "beside radial_modulus_GPa, a constant of nine: a typed-in material has the six "
        "constants of a transversely isotropic one or the nine of a cylindrically orthotropic "
        "one"},
@@ -445,15 +452,7 @@ TEST(OrthotropicStudy, WhatHasNoSolutionOrIsMixedIsRefusedAtItsPlace) {
        woundFibre(nine + "misfit_strain_transverse = 1e-3\nmisfit_strain_hoop = 2e-3\n"),
        "study.toml:20:1: cylinder 2: misfit_strain_hoop cannot go with misfit_strain_transverse: "
        "give the transverse misfit, or the radial and the hoop misfit apart"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDirectory directory;
-    const auto run = testing::runStudy(directory, c.study, {"-o", "s.csv"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errorOutput, c.message + "\n");
-    EXPECT_EQ(directory.files().count("s.csv"), 0u);
-  }
+  });
 }
 
 // The number a seek varies is the seek's in every variant: as written it

@@ -330,5 +330,75 @@ TEST(ProcessedStudy, TablesThatCannotHoldThePathAreRefused) {
   }
 }
 
+// A key given only in [vary] or [seek] has no place of its own elsewhere in
+// the file: its refusal once pointed at the top of the file or at a table
+// header.
+TEST(ProcessedStudy, ARefusalOfAKeyGivenOnlyInVaryOrSeekPointsThere) {
+  const std::string seek = "quantity = \"axial_strain\"\ntarget = 0\n";
+  const std::string defaultSystem =
+      "points = 4\ndefault = true\n[vary]\n\"loads.temperature_K\" = [300]\n";
+  testing::expectRefused({
+      {"a varied stress-free temperature without a final one",
+       solid("") + "[vary]\n\"loads.stress_free_temperature_K\" = [900]\n",
+       "study.toml:10:1: a stress-free temperature needs the final temperature, "
+       "loads.temperature_K"},
+      {"a sought stress-free temperature without a final one",
+       solid("") + "[seek]\nvary = \"loads.stress_free_temperature_K\"\nbetween = [900, 1000]\n" +
+           seek,
+       "study.toml:10:8: a stress-free temperature needs the final temperature, "
+       "loads.temperature_K"},
+      {"a cylinder's varied stress-free temperature without a final one",
+       solid("") + "[vary]\n\"cylinder.2.stress_free_temperature_K\" = [900]\n",
+       "study.toml:10:1: cylinder 2: a stress-free temperature needs the final temperature, "
+       "loads.temperature_K"},
+      {"a varied pressure without a bore",
+       solid("") + "[vary]\n\"loads.internal_pressure_MPa\" = [5, 10]\n",
+       "study.toml:10:1: an internal pressure needs a bore: bore_radius_um"},
+      {"the default system's varied final temperature without a stress-free one", defaultSystem,
+       "study.toml:4:1: loads.temperature_K needs loads.stress_free_temperature_K"},
+  });
+}
+
+// An absolute temperature is above 0 K, in every form it may be given.
+TEST(ProcessedStudy, AbsoluteTemperaturesAtOrBelow0KAreRefused) {
+  const std::string absolute = "temperature_K = 300\nstress_free_temperature_K = 900\n";
+  const std::string every = " in every variant: it is an absolute temperature";
+  testing::expectRefused({
+      {"a final temperature below 0 K",
+       solid("temperature_K = -10\nstress_free_temperature_K = 900\n"),
+       "study.toml:3:17: loads.temperature_K (-10 K) must be greater than 0 K: it is an absolute "
+       "temperature"},
+      {"a final temperature of 0 K", solid("temperature_K = 0\nstress_free_temperature_K = 900\n"),
+       "study.toml:3:17: loads.temperature_K (0 K) must be greater than 0 K: it is an absolute "
+       "temperature"},
+      {"a stress-free temperature below 0 K",
+       solid("temperature_K = 300\nstress_free_temperature_K = -1\n"),
+       "study.toml:4:29: loads.stress_free_temperature_K (-1 K) must be greater than 0 K: it is "
+       "an absolute temperature"},
+      {"a cylinder's own stress-free temperature of 0 K",
+       inCore(solid(absolute), "stress_free_temperature_K = 0\n"),
+       "study.toml:7:29: cylinder 1: stress_free_temperature_K (0 K) must be greater than 0 K: it "
+       "is an absolute temperature"},
+      {"a table row at -20 K", depositedCoating(tableRow("-20", "10") + tableRow("1300", "10"), ""),
+       "study.toml:10:1: cylinder 2, table row 1: temperature_K (-20 K) must be greater than 0 K: "
+       "it is an absolute temperature"},
+      {"a varied final temperature below 0 K",
+       solid(absolute) + "[vary]\n\"loads.temperature_K\" = [300, -5]\n",
+       "study.toml:12:1: loads.temperature_K (-5 K) must be greater than 0 K" + every},
+      {"a varied stress-free temperature from 0 K",
+       solid(absolute) +
+           "[vary]\n\"loads.stress_free_temperature_K\" = { from = 0, to = 900, count = 4 }\n",
+       "study.toml:12:1: loads.stress_free_temperature_K (0 K) must be greater than 0 K" + every},
+      {"a cylinder's varied stress-free temperature below 0 K",
+       solid(absolute) + "[vary]\n\"cylinder.2.stress_free_temperature_K\" = [-300]\n",
+       "study.toml:12:1: cylinder 2: stress_free_temperature_K (-300 K) must be greater than 0 K" +
+           every},
+      {"a sought final temperature from below 0 K",
+       solid(absolute) + "[seek]\nvary = \"loads.temperature_K\"\nbetween = [-5, 300]\n"
+                         "quantity = \"axial_strain\"\ntarget = 0\n",
+       "study.toml:13:11: loads.temperature_K (-5 K) must be greater than 0 K" + every},
+  });
+}
+
 }  // namespace
 }  // namespace coax

@@ -20,6 +20,17 @@ RunResult runStudy(const ScratchDirectory& directory, const std::string& studyTe
   return runProgram(directory, options);
 }
 
+void expectRefused(const std::vector<StudyRefusal>& cases) {
+  for (const StudyRefusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory directory;
+    const auto run = runStudy(directory, c.study, {"-o", "s.csv"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errorOutput, c.message + "\n");
+    EXPECT_EQ(directory.files().count("s.csv"), 0u);
+  }
+}
+
 Real fieldValue(const std::string& text) {
   const auto value = parseRealNumber(text);
   EXPECT_TRUE(value.has_value()) << text;

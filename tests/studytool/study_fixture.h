@@ -16,6 +16,18 @@ namespace coax::testing {
 RunResult runStudy(const ScratchDirectory& directory, const std::string& studyText,
                    std::vector<std::string> arguments = {}, RunOptions options = {});
 
+// A study that coaxstudy refuses, with the one line it writes on standard
+// error (without its newline).
+struct StudyRefusal {
+  const char* name;
+  std::string study;
+  std::string message;
+};
+
+// Each study run as a script runs it: refused with its line and exit code 1,
+// and no summary written.
+void expectRefused(const std::vector<StudyRefusal>& cases);
+
 // A CSV table: the header's names and the rows' fields as written.
 struct CsvTable {
   std::vector<std::string> header;

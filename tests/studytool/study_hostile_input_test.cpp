@@ -103,6 +103,12 @@ const HostileInput hostileInputs[] = {
     {"a date-like value in a cylinder's table", "points = 3\ncylinder = [{r = 2221-01-0= 1}]\n",
      "study.toml:2:18: a date is not a value of a study: its values are numbers, true or false, "
      "and text in quotes"},
+    // Read as a string that closed at its first three quotes, the first line
+    // left the header after it unchecked, on which the parser asserts.
+    {"a multi-line string that ends in a quote of its own", "p='''''''#''''\n[%",
+     "study.toml:2:2: a table header is [name] or [[name]]"},
+    {"a multi-line basic string that ends in a quote of its own", "p=\"\"\"\"\"\"\"#\"\"\"\"\n[%",
+     "study.toml:2:2: a table header is [name] or [[name]]"},
 };
 
 class HostileStudy : public ::testing::TestWithParam<HostileInput> {};

@@ -69,9 +69,9 @@ class Problem:
     a bore), ``axial_strain`` prescribed in place of the axial force balance
     (0 is plane strain; not with an axial stress), ``closed_ends=True`` (end
     caps on the bore add the pressure on them to the axial force; needs a
-    bore and free ends), and absolute temperatures in place of changes:
-    ``temperature_K`` (the final one) and ``stress_free_temperature_K`` (every
-    cylinder's unless its own). A problem with none of them is the dialogue's
+    bore and free ends), and absolute temperatures in place of changes, each
+    above 0 K: ``temperature_K`` (the final one) and
+    ``stress_free_temperature_K`` (every cylinder's unless its own). A problem with none of them is the dialogue's
     to the last bit; one with any of them has the quantities
     ``mean_axial_stress_MPa`` and, with a bore, ``bore_r_um``,
     ``bore_displacement_um``, ``bore_sigma_theta_MPa`` and
