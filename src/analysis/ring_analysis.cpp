@@ -125,6 +125,11 @@ class PathRunner {
       : model_(model), system_(system), path_(path), options_(options), result_(result) {}
 
   bool run() {
+    const IncrementEnd start =
+        guarded([&] { return solveStart(model_, path_.start, result_.solves); }, 0);
+    if (start == IncrementEnd::singular) return stop(PathOutcome::singular, 0);
+    if (!faultless_) return false;
+    reachedStrain_ = model_.solution.axialStrain;
     for (std::size_t s = 0; s < path_.steps.size(); ++s) {
       if (!runStep(static_cast<int>(s) + 1)) return false;
     }
@@ -187,19 +192,27 @@ class PathRunner {
     return true;
   }
 
-  // The increment to f1, its faults the path's only where it converged.
+  // The increment to f1.
   IncrementEnd attempt(Real f0, Real f1) {
     const LoadStep& step = path_.steps[slot(step_ - 1)];
     state_ = stateBetween(*from_, step.end, f1, fromStrain_);
+    return guarded(
+        [&] { return solveIncrement(model_, state_, step.duration * (f1 - f0), result_.solves); },
+        f0);
+  }
+
+  // work(), its faults the path's only where it converged: one given up
+  // leaves the flags as they were.
+  template <typename Work>
+  IncrementEnd guarded(Work work, Real fraction) {
     fexcept_t before;
     fegetexceptflag(&before, analysisFaultFlags);
     feclearexcept(analysisFaultFlags);
-    const IncrementEnd end =
-        solveIncrement(model_, state_, step.duration * (f1 - f0), result_.solves);
+    const IncrementEnd end = work();
     if (end == IncrementEnd::converged) {
       if (const auto fault = faultInFlags()) {
         faultless_ = false;
-        stop(pathOutcomeOf(*fault), f0);
+        stop(pathOutcomeOf(*fault), fraction);
       }
     }
     fesetexceptflag(&before, analysisFaultFlags);

@@ -94,6 +94,46 @@ struct Agreement {
   Real start = 0;   // the greatest strain at its start and elastic strain of its trial
 };
 
+// The solution's unknowns of layer j.
+Vector3 unknownsOf(const RingModel& model, std::size_t j) {
+  return {model.solution.a[j], model.solution.b[j], model.solution.axialStrain};
+}
+
+// Ring j's stress at its midpoint with the solution and inelastic strain x:
+// C (strain - free strain - x), the strain and free strain's part `elastic`.
+Vector3 elasticPart(const RingModel& model, std::size_t j, const Vector3& y) {
+  const LayerForms& forms = model.forms[j];
+  return plus(times(stressSlope(forms), y), times(forms.stressUniform, model.free[j]));
+}
+
+Real utilisationOf(const LawConstants& law, const Vector3& stress, Real yieldStress) {
+  return law.plastic ? equivalentStress(law.criterion, stress) / yieldStress : 0;
+}
+
+void record(const RingModel& model, std::size_t j, const ReturnedStrain& r, const Vector3& strain,
+            const Vector3& stress, RingPoint& point) {
+  const RingPoint& start = model.accepted[j];
+  const LawConstants& law = model.constants[j];
+  point.strain = strain;
+  point.plastic = start.plastic + r.plastic;
+  point.creep = start.creep + r.creep;
+  point.stress = stress;
+  point.yielding = r.yielding;
+  point.yieldStress = law.plastic ? law.flowStress(point.plastic) : 0;
+  point.peakUtilisation = std::fmax(
+      start.peakUtilisation, r.yielding ? 1.0L : utilisationOf(law, stress, point.yieldStress));
+}
+
+void agree(const ElasticMatrices& e, const RingPoint& start, const Vector3& trial,
+           const Vector3& strain, const Vector3& returned, Agreement& agreement) {
+  agreement.change = std::fmax(agreement.change, largestMagnitude(minus(returned, strain)));
+  const Real before =
+      std::fmax(largestMagnitude(start.strain), largestMagnitude(times(e.compliance, trial)));
+  agreement.start = std::fmax(agreement.start, before);
+  agreement.scale = std::fmax(agreement.scale, std::fmax(before, largestMagnitude(strain)));
+  agreement.growth = std::fmax(agreement.growth, largestMagnitude(minus(strain, start.strain)));
+}
+
 // Each ring's strain as its return mapping gives it for the solution, the
 // change from the strain the solution was made with, and the next solve's
 // linearisation.
@@ -102,36 +142,18 @@ Agreement returnRings(RingModel& model, bool first) {
   const auto& layers = model.layout.layers;
   for (std::size_t j = 0; j < layers.size(); ++j) {
     if (!layers[j].ring) continue;
-    const LayerForms& forms = model.forms[j];
     const RingPoint& start = model.accepted[j];
-    const Vector3 y{model.solution.a[j], model.solution.b[j], model.solution.axialStrain};
-    const Vector3 strain = plus(model.offset[j], times(model.slope[j], y));
     const ElasticMatrices& e = model.elastic[j];
-    const Vector3 elastic =
-        plus(times(stressSlope(forms), y), times(forms.stressUniform, model.free[j]));
-    const Vector3 stress = minus(elastic, times(e.stiffness, strain));
+    const Vector3 y = unknownsOf(model, j);
+    const Vector3 strain = plus(model.offset[j], times(model.slope[j], y));
+    const Vector3 elastic = elasticPart(model, j, y);
     const Vector3 trial = minus(elastic, times(e.stiffness, start.strain));
     if (first) model.predictor[j] = trial;
-    const LawConstants& law = model.constants[j];
-    ReturnedStrain r = returnMap(law, e, trial, start.plastic);
+    ReturnedStrain r = returnMap(model.constants[j], e, trial, start.plastic);
     if (isCoreRing(layers[j])) projectOntoAxis(r);
     const Vector3 returned = plus(start.strain, r.increment);
-    agreement.change = std::fmax(agreement.change, largestMagnitude(minus(returned, strain)));
-    const Real before =
-        std::fmax(largestMagnitude(start.strain), largestMagnitude(times(e.compliance, trial)));
-    agreement.start = std::fmax(agreement.start, before);
-    agreement.scale = std::fmax(agreement.scale, std::fmax(before, largestMagnitude(strain)));
-    agreement.growth = std::fmax(agreement.growth, largestMagnitude(minus(strain, start.strain)));
-    RingPoint& point = model.trial[j];
-    point.strain = strain;
-    point.plastic = start.plastic + r.plastic;
-    point.creep = start.creep + r.creep;
-    point.stress = stress;
-    point.yielding = r.yielding;
-    point.yieldStress = law.plastic ? law.flowStress(point.plastic) : 0;
-    const Real utilisation =
-        law.plastic ? equivalentStress(law.criterion, stress) / point.yieldStress : 0;
-    point.peakUtilisation = std::fmax(start.peakUtilisation, r.yielding ? 1.0L : utilisation);
+    agree(e, start, trial, strain, returned, agreement);
+    record(model, j, r, strain, minus(elastic, times(e.stiffness, strain)), model.trial[j]);
     linearise(model, j, r, y, returned);
   }
   return agreement;
@@ -209,6 +231,25 @@ IncrementEnd solveIncrement(RingModel& model, const PathState& state, Real durat
     lastChange = agreement.change;
   }
   return IncrementEnd::notConverged;
+}
+
+IncrementEnd solveStart(RingModel& model, const PathState& state, long& solves) {
+  setUpIncrement(model, state, 0);
+  assembleRows(model);
+  ++solves;
+  if (!solveRings(model.rows, model.layout.bore, model.loads, model.work, model.solution)) {
+    return IncrementEnd::singular;
+  }
+  for (std::size_t j = 0; j < model.layout.layers.size(); ++j) {
+    if (!model.layout.layers[j].ring) continue;
+    RingPoint& point = model.accepted[j];
+    const LawConstants& law = model.constants[j];
+    point.stress = minus(elasticPart(model, j, unknownsOf(model, j)),
+                         times(model.elastic[j].stiffness, point.strain));
+    point.yieldStress = law.plastic ? law.flowStress(point.plastic) : 0;
+    point.peakUtilisation = utilisationOf(law, point.stress, point.yieldStress);
+  }
+  return IncrementEnd::converged;
 }
 
 void assembleAccepted(RingModel& model, const std::vector<RingPoint>& points) {

@@ -53,6 +53,11 @@ enum class IncrementEnd { converged, singular, notConverged };
 // `solves` counts the solves.
 IncrementEnd solveIncrement(RingModel& model, const PathState& state, Real duration, long& solves);
 
+// The path's first state solved as it is, elastically: its rings' stresses
+// at their midpoints (which the first increment's onset of yield is found
+// from) and utilisation, their strains as they are.
+IncrementEnd solveStart(RingModel& model, const PathState& state, long& solves);
+
 // The rows' forms of every layer, their constants with the rings' strains
 // `trial` (as the solution was solved with them).
 void assembleAccepted(RingModel& model, const std::vector<RingPoint>& points);

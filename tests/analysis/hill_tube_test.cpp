@@ -221,5 +221,27 @@ TEST(HillTube, ReverseYieldingBeginsWhereHillSaysItDoes) {
   }
 }
 
+// A path may start at a load (solved elastically, with no inelastic strain
+// yet, beyond yield here) and hold it for one increment: on a Tresca face
+// without hardening the flow does not depend on the path, so the rings end
+// where the straight path from the stress-free state does.
+TEST(HillTube, PathFromItsLoadsEndsWhereTheStraightPathDoes) {
+  testing::TubeSpec spec;
+  const Hill hill{spec.bore, spec.outer, k, spec.bore * std::pow(2.0L, 3.0L / 8)};
+  spec.pressure = hill.pressure();
+  const auto system = testing::tubeSystem(spec);
+  const InelasticCylinders cylinders = testing::allOf(*system, tresca(), 32);
+  const PathState loaded = pathStateOf(*system, 0);
+  const InelasticResult straight = testing::completed(*system, cylinders, testing::pathTo(*system));
+  const InelasticResult held =
+      testing::completed(*system, cylinders, LoadPath{loaded, {LoadStep{loaded, 0, 1}}});
+  for (int d = 0; d <= system->pointCount; ++d) {
+    EXPECT_NEAR(static_cast<double>(held.end.stresses.sigmar[1][d] / k),
+                static_cast<double>(straight.end.stresses.sigmar[1][d] / k), 1e-12);
+    EXPECT_NEAR(static_cast<double>(held.end.stresses.sigmah[1][d] / k),
+                static_cast<double>(straight.end.stresses.sigmah[1][d] / k), 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace coax

@@ -128,6 +128,9 @@ TEST(RingAnalysis, ElasticRingsAgreeWithTheLayeredAnalysis) {
       {"wound tube, liner and interlayer in rings", woundTube(150e6L, -120), {0, 9, 5, 0}},
       {"fibre in rings, matrix whole", cooledFibre(true), {0, 6, 0, 0}},
       {"fibre whole, matrix in rings", cooledFibre(false), {0, 0, 25, 0}},
+      {"the dialogue's default, both in rings",
+       testing::defaultSystem({-200, 100, 20}),
+       {0, 4, 11, 0}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +277,41 @@ TEST(RingAnalysis, ErrorEstimateIsThreeQuartersOfTheError) {
   }
   EXPECT_GT(estimate.largestStressDifference, 0.6L * error);
   EXPECT_LT(estimate.largestStressDifference, 0.9L * error);
+}
+
+// A fibre in a matrix cooled from 1200 K, the matrix's yield stress falling
+// with temperature (Ti-6Al-4V's order of magnitude): no closed form, but the
+// estimate, the difference from twice the rings, falls at second order,
+// and the whole matrix yields. Measured (MPa): 0.37, 0.096, 0.024 for 10, 20
+// and 40 rings.
+TEST(RingAnalysis, CooledCompositeConvergesAtSecondOrder) {
+  auto system = testing::makeSystem({{70, testing::isotropicMaterial(400 * gpa, 0.19L, 4.3e-6L)},
+                                     {100, testing::isotropicMaterial(110 * gpa, 0.33L, 9.5e-6L)}},
+                                    {}, 10);
+  Processing processing;
+  processing.finalTemperature = 293;
+  processing.stressFreeTemperature = 1200;
+  testing::applyOrFail(processing, *system);
+  InelasticLaw matrix;
+  matrix.yield = {{293, 400e6L, 2 * gpa},
+                  {600, 250e6L, 2 * gpa},
+                  {900, 120e6L, 1 * gpa},
+                  {1200, 30e6L, 0.5L * gpa}};
+  const PathState cold = pathStateOf(*system, 293);
+  const LoadPath path = straightPath(stressFreeState(cold, 1200), cold, 30);
+  std::vector<Real> estimates;
+  for (const int rings : {10, 20, 40}) {
+    InelasticCylinders cylinders;
+    cylinders[2] = {matrix, rings};
+    const InelasticResult result = testing::completed(*system, cylinders, path);
+    EXPECT_TRUE(result.end.cylinders[2].yielded);
+    EXPECT_EQ(result.end.cylinders[2].yieldedInner, 70e-6L);
+    EXPECT_EQ(result.end.cylinders[2].yieldedOuter, 100e-6L);
+    const RingErrorEstimate estimate = estimateRingError(*system, cylinders, path, result);
+    ASSERT_EQ(estimate.outcome, PathOutcome::complete);
+    estimates.push_back(estimate.largestStressDifference);
+  }
+  testing::expectOrder(estimates, 2, 3.5L, "estimates");
 }
 
 }  // namespace
