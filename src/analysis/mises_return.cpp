@@ -3,7 +3,7 @@
 namespace coax {
 namespace {
 
-// ---- von Mises with any elastic stiffness: the flow mu s (mu = 3 Gamma /
+// ---- von Mises with any other elastic stiffness: the flow mu s (mu = 3 Gamma /
 // (2 q)), the returned stress sigma(mu) = (I + mu C P)^-1 trial, P the
 // deviatoric projection, and q(mu) its equivalent stress, which falls as mu
 // grows while Gamma(mu) = 2 mu q / 3 rises.
@@ -118,6 +118,28 @@ bool misesMultiplier(const LawConstants& law, const ElasticMatrices& e, const Ve
   return true;
 }
 
+// Isotropic elasticity: the return along the trial's normal n, Gamma from
+// the line q = q_trial - 3G Gamma, and dIncrement / dTrial =
+// n n^T / (3G + phi') + Gamma / q_trial (3/2 P - n n^T).
+ReturnedStrain radialReturn(const LawConstants& law, const ElasticMatrices& e, const Vector3& trial,
+                            Real q, Real plasticStrain) {
+  ReturnedStrain out;
+  out.equivalentStress = q;
+  Returned r;
+  if (!returnOnLine(law, Line{q, 3 * e.shear}, plasticStrain, r)) return out;
+  const Vector3 n = scaled(1.5L / q, deviator(trial));
+  out = fromReturned(r);
+  out.increment = scaled(r.multiplier, n);
+  const Real along = 1 / (3 * e.shear + flowSlope(law, r)), across = r.multiplier / q;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const Real projection = (i == j ? 1.0L : 0.0L) - 1.0L / 3.0L;
+      out.derivative[i][j] = (along - across) * n[i] * n[j] + across * 1.5L * projection;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 ReturnedStrain misesReturn(const LawConstants& law, const ElasticMatrices& e, const Vector3& trial,
@@ -125,9 +147,11 @@ ReturnedStrain misesReturn(const LawConstants& law, const ElasticMatrices& e, co
   ReturnedStrain out;
   const Real q = equivalentStress(YieldCriterion::vonMises, trial);
   out.equivalentStress = q;
+  if (!(q > 0)) return out;
+  if (e.shear > 0) return radialReturn(law, e, trial, q, plasticStrain);
   Real mu = 0;
   bool plastic = false;
-  if (!(q > 0) || !misesMultiplier(law, e, trial, q, plasticStrain, mu, plastic)) return out;
+  if (!misesMultiplier(law, e, trial, q, plasticStrain, mu, plastic)) return out;
   const MisesPoint p = misesAt(e, trial, mu);
   Returned r{p.q, 2 * mu * p.q / 3, 0, plastic};
   r.creep = plastic ? creepAt(law, p.q) : r.multiplier;

@@ -7,9 +7,13 @@
 
 namespace coax {
 
-ElasticMatrices elasticMatricesOf(const OrthotropicStiffness& stiffness) {
+ElasticMatrices elasticMatricesOf(const OrthotropicMaterial& m,
+                                  const OrthotropicStiffness& stiffness) {
   const Matrix3 c = stiffnessMatrix(stiffness);
-  return {c, inverse(c)};
+  const bool isotropic = m.radialModulus == m.hoopModulus && m.hoopModulus == m.axialModulus &&
+                         m.nuRTheta == m.nuZR && m.nuZR == m.nuZTheta;
+  const Real shear = isotropic ? m.radialModulus / (2 * (1 + m.nuRTheta)) : 0.0L;
+  return {c, inverse(c), shear};
 }
 
 Real equivalentStress(YieldCriterion criterion, const Vector3& s) {

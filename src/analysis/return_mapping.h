@@ -18,9 +18,15 @@ namespace coax {
 struct ElasticMatrices {
   Matrix3 stiffness{};   // Pa, radial, hoop, axial
   Matrix3 compliance{};  // 1/Pa, its inverse
+  Real shear = 0;        // Pa, G of an isotropic material; 0 for any other
 };
 
-ElasticMatrices elasticMatricesOf(const OrthotropicStiffness& stiffness);
+// Of a material's stiffnesses; isotropic where its three moduli and its
+// three Poisson ratios are each the same, whose von Mises return is then
+// radial (along the trial's deviator, q = q_trial - 3 G Gamma), where any
+// other's is the closest point of C's own metric.
+ElasticMatrices elasticMatricesOf(const OrthotropicMaterial& material,
+                                  const OrthotropicStiffness& stiffness);
 
 struct ReturnedStrain {
   Vector3 increment{};          // of the inelastic strain

@@ -5,27 +5,47 @@
 namespace coax {
 namespace {
 
-// Creep alone: ln((top - phi) / stiffness) = ln(k (phi / ref)^n), solved for
-// v = ln phi, which resolves a phi far below the top after a long step.
+// Creep alone: Gamma = k (phi / ref)^n with phi = top - stiffness Gamma. The
+// step of no relaxation, Gamma0 = k (top / ref)^n, bounds it: where it
+// leaves phi0 = top - stiffness Gamma0 above top / 2, the root is solved for
+// w = ln Gamma between ln k (phi0 / ref)^n and ln Gamma0, phi then top less
+// a small part of it; else for v = ln phi, which resolves a phi far below
+// the top after a long step, between the step of full relaxation,
+// ref (top / (stiffness k))^(1/n), and 2^(-1/n) of it (or top / 2). Either
+// unknown taken where phi is close to what it is not computed from would be
+// the difference of nearly equal values.
 Returned creepOnLine(const LawConstants& law, const Line& line) {
   const Real n = law.exponent;
-  const Real logFactor = std::log(line.stiffness * law.creepStrain);
-  const Real logReference = std::log(law.referenceStress);
-  auto f = [&](Real v) {
-    const Real phi = std::exp(v);
-    const Real gap = line.top - phi;
-    // At the top within rounding: below every value of the bracket.
-    if (!(gap > 0)) return Slope{-greatestReal, -1};
-    return Slope{std::log(gap) - logFactor - n * (v - logReference), -phi / gap - n};
-  };
-  const Real halfTop = std::log(line.top / 2);
-  // f(v) > 0 at and below this.
-  const Real lo = std::min(halfTop, (halfTop - logFactor) / n + logReference) - 1;
-  const Real hi = std::log(line.top);
-  const Real v = bracketedRoot(f, lo, hi, (lo + hi) / 2, false);
+  const Real logK = std::log(law.creepStrain), logStiffness = std::log(line.stiffness);
+  const Real logReference = std::log(law.referenceStress), logTop = std::log(line.top);
+  const Real logStep = logK + n * (logTop - logReference);
+  const Real unrelaxed = line.top - std::exp(logStep + logStiffness);
   Returned r;
-  r.stress = std::exp(v);
-  r.multiplier = (line.top - r.stress) / line.stiffness;
+  if (unrelaxed > line.top / 2) {
+    auto f = [&](Real w) {
+      const Real relaxation = line.stiffness * std::exp(w);
+      const Real phi = line.top - relaxation;
+      return Slope{w - logK - n * (std::log(phi) - logReference), 1 + n * relaxation / phi};
+    };
+    const Real lo = logK + n * (std::log(unrelaxed) - logReference);
+    const Real w = lo < logStep ? bracketedRoot(f, lo, logStep, logStep, true) : logStep;
+    r.multiplier = std::exp(w);
+    r.stress = line.top - line.stiffness * r.multiplier;
+  } else {
+    auto f = [&](Real v) {
+      const Real phi = std::exp(v);
+      const Real gap = line.top - phi;
+      // At the top within rounding: below every value of the bracket.
+      if (!(gap > 0)) return Slope{-greatestReal, -1};
+      return Slope{std::log(gap) - logStiffness - logK - n * (v - logReference), -phi / gap - n};
+    };
+    const Real relaxed = (logTop - logStiffness - logK) / n + logReference;
+    const Real lo = std::min(logTop - std::log(2.0L), relaxed - std::log(2.0L) / n);
+    const Real hi = std::min(logTop, relaxed);
+    const Real v = lo < hi ? bracketedRoot(f, lo, hi, (lo + hi) / 2, false) : hi;
+    r.stress = std::exp(v);
+    r.multiplier = (line.top - r.stress) / line.stiffness;
+  }
   r.creep = r.multiplier;
   return r;
 }

@@ -57,7 +57,7 @@ void setUpIncrement(RingModel& model, const PathState& state, Real duration) {
   for (std::size_t j = 0; j < layers.size(); ++j) {
     const CylinderState& cylinder = state.cylinders[slot(layers[j].cylinder)];
     if (updateForms(layers[j], cylinder.material, model.forms[j]))
-      model.elastic[j] = elasticMatricesOf(model.forms[j].stiffness);
+      model.elastic[j] = elasticMatricesOf(cylinder.material, model.forms[j].stiffness);
     model.free[j] = asVector(cylinder.free);
     if (model.laws[j]) model.constants[j] = lawOver(*model.laws[j], cylinder.temperature, duration);
     model.offset[j] = model.accepted[j].strain;

@@ -25,16 +25,17 @@ ElasticMatrices elasticOf(Real axialModulus, Real transverseModulus, Real poisso
   m.axialModulus = axialModulus;
   m.transverseModulus = transverseModulus;
   m.poisson12 = m.poisson13 = poisson;
-  return elasticMatricesOf(orthotropicStiffness(orthotropicOf(m)));
+  const OrthotropicMaterial nine = orthotropicOf(m);
+  return elasticMatricesOf(nine, orthotropicStiffness(nine));
 }
 
 struct ReturnCase {
   const char* name;
   YieldCriterion criterion;
-  Real yieldStress, hardening;  // Pa; no yield where the yield stress is 0
+  Real yieldStress, hardening;  // MPa, GPa; no yield where the yield stress is 0
   Real creepStrain, exponent;   // of the increment at 100 MPa; 0: none
-  Real transverseModulus;       // Pa, the axial one 200 GPa
-  Vector3 trial;                // Pa
+  Real transverseModulus;       // GPa, the axial one 200 GPa
+  Vector3 trial;                // MPa
   Real plasticStrain;
 };
 
@@ -42,99 +43,44 @@ LawConstants lawOf(const ReturnCase& c) {
   LawConstants law;
   law.criterion = c.criterion;
   law.plastic = c.yieldStress > 0;
-  law.yieldStress = c.yieldStress;
-  law.hardeningModulus = c.hardening;
+  law.yieldStress = c.yieldStress * mpa;
+  law.hardeningModulus = c.hardening * gpa;
   law.creepStrain = c.creepStrain;
   law.exponent = c.exponent;
   law.referenceStress = 100 * mpa;
   return law;
 }
 
+Vector3 trialOf(const ReturnCase& c) { return scaled(mpa, c.trial); }
+
+constexpr YieldCriterion mises = YieldCriterion::vonMises, tresca = YieldCriterion::tresca;
+
 // For isotropic elasticity a Tresca face's return moves s1 and s3 by 2G Gamma
 // (here some 300 MPa) and leaves s2: nearer than that to s1 or s3, the trial
-// returns to a corner.
+// returns to a corner. A short step of creep leaves the trial nearly as it
+// is, a long one relaxes it nearly wholly.
 const ReturnCase returnCases[] = {
-    {"von Mises, hardening",
-     YieldCriterion::vonMises,
-     400 * mpa,
-     10 * gpa,
-     0,
-     1,
-     200 * gpa,
-     {-300 * mpa, 600 * mpa, 100 * mpa},
-     0.01L},
-    {"von Mises, perfectly plastic, transversely isotropic",
-     YieldCriterion::vonMises,
-     400 * mpa,
-     0,
-     0,
-     1,
-     120 * gpa,
-     {-300 * mpa, 600 * mpa, 100 * mpa},
-     0},
-    {"Tresca face",
-     YieldCriterion::tresca,
-     400 * mpa,
-     10 * gpa,
-     0,
-     1,
-     200 * gpa,
-     {1000 * mpa, 500 * mpa, 0},
-     0},
-    {"Tresca corner, s2 up to s1",
-     YieldCriterion::tresca,
-     400 * mpa,
-     10 * gpa,
-     0,
-     1,
-     200 * gpa,
-     {850 * mpa, 0, 1000 * mpa},
-     0},
-    {"Tresca corner, s2 down to s3",
-     YieldCriterion::tresca,
-     400 * mpa,
-     0,
-     0,
-     1,
-     200 * gpa,
-     {150 * mpa, 1000 * mpa, 0},
-     0},
-    {"von Mises creep",
-     YieldCriterion::vonMises,
-     0,
-     0,
-     2e-3L,
+    {"von Mises, hardening", mises, 400, 10, 0, 1, 200, {-300, 600, 100}, 0.01L},
+    {"von Mises, no hardening, transverse", mises, 400, 0, 0, 1, 120, {-300, 600, 100}, 0},
+    {"Tresca face", tresca, 400, 10, 0, 1, 200, {1000, 500, 0}, 0},
+    {"Tresca corner, s2 up to s1", tresca, 400, 10, 0, 1, 200, {850, 0, 1000}, 0},
+    {"Tresca corner, s2 down to s3", tresca, 400, 0, 0, 1, 200, {150, 1000, 0}, 0},
+    {"von Mises creep", mises, 0, 0, 2e-3L, 5, 200, {-200, 300, 50}, 0},
+    {"von Mises creep, a short step", mises, 0, 0, 1e-9L, 5, 200, {-200, 300, 50}, 0},
+    {"von Mises creep, transversely isotropic", mises, 0, 0, 2e-3L, 5, 120, {-200, 300, 50}, 0},
+    {"von Mises creep, a long step of n = 10", mises, 0, 0, 1e3L, 10, 150, {-200, 300, 50}, 0},
+    {"von Mises creep, yielding", mises, 300, 5, 1e-3L, 3, 200, {-300, 600, 100}, 0.002L},
+    {"von Mises creep, yielding, transverse",
+     mises,
+     300,
      5,
-     200 * gpa,
-     {-200 * mpa, 300 * mpa, 50 * mpa},
-     0},
-    {"von Mises creep, a long step of n = 10",
-     YieldCriterion::vonMises,
-     0,
-     0,
-     1e3L,
-     10,
-     150 * gpa,
-     {-200 * mpa, 300 * mpa, 50 * mpa},
-     0},
-    {"von Mises creep on the yield surface",
-     YieldCriterion::vonMises,
-     300 * mpa,
-     5 * gpa,
      1e-3L,
      3,
-     200 * gpa,
-     {-300 * mpa, 600 * mpa, 100 * mpa},
+     150,
+     {-300, 600, 100},
      0.002L},
-    {"Tresca creep",
-     YieldCriterion::tresca,
-     0,
-     0,
-     2e-3L,
-     4,
-     200 * gpa,
-     {1000 * mpa, 500 * mpa, 0},
-     0},
+    {"Tresca creep", tresca, 0, 0, 2e-3L, 4, 200, {1000, 500, 0}, 0},
+    {"Tresca creep, a short step", tresca, 0, 0, 1e-9L, 4, 200, {1000, 500, 0}, 0},
 };
 
 // A case's elasticity, law and return.
@@ -146,10 +92,10 @@ struct Returned {
 };
 
 Returned returnOf(const ReturnCase& c) {
-  const ElasticMatrices e = elasticOf(200 * gpa, c.transverseModulus, 0.3L);
+  const ElasticMatrices e = elasticOf(200 * gpa, c.transverseModulus * gpa, 0.3L);
   const LawConstants law = lawOf(c);
-  const ReturnedStrain r = returnMap(law, e, c.trial, c.plasticStrain);
-  return {e, law, r, minus(c.trial, times(e.stiffness, r.increment))};
+  const ReturnedStrain r = returnMap(law, e, trialOf(c), c.plasticStrain);
+  return {e, law, r, minus(trialOf(c), times(e.stiffness, r.increment))};
 }
 
 TEST(ReturnMapping, ReturnedStressMeetsTheLaw) {
@@ -201,10 +147,10 @@ TEST(ReturnMapping, DerivativeIsTheIncrementsDerivative) {
     const ElasticMatrices& e = returned.elastic;
     const LawConstants& law = returned.law;
     const ReturnedStrain& r = returned.strain;
-    const Real step = 1e-6L * largestMagnitude(c.trial);
+    const Real step = 1e-6L * largestMagnitude(trialOf(c));
     Real largest = 0, worst = 0;
     for (int j = 0; j < 3; ++j) {
-      Vector3 up = c.trial, down = c.trial;
+      Vector3 up = trialOf(c), down = trialOf(c);
       up[j] += step;
       down[j] -= step;
       const Vector3 slope =
@@ -225,8 +171,8 @@ TEST(ReturnMapping, DerivativeIsTheIncrementsDerivative) {
 TEST(ReturnMapping, ElasticInsideTheSurface) {
   const ElasticMatrices e = elasticOf(200 * gpa, 200 * gpa, 0.3L);
   for (const YieldCriterion criterion : {YieldCriterion::vonMises, YieldCriterion::tresca}) {
-    ReturnCase c{"", criterion, 400 * mpa, 1 * gpa, 0, 1, 200 * gpa, {-100 * mpa, 200 * mpa, 0}, 0};
-    const ReturnedStrain inside = returnMap(lawOf(c), e, c.trial, 0);
+    ReturnCase c{"", criterion, 400, 1, 0, 1, 200, {-100, 200, 0}, 0};
+    const ReturnedStrain inside = returnMap(lawOf(c), e, trialOf(c), 0);
     EXPECT_FALSE(inside.yielding);
     EXPECT_EQ(inside.increment, (Vector3{0, 0, 0}));
     EXPECT_EQ(inside.derivative, Matrix3{});
