@@ -37,7 +37,8 @@ PathOutcome pathOutcomeOf(Outcome outcome) {
 }
 
 // analyse's result of `system` as the path's end.
-void elasticEnd(const CylinderSystem& system, InelasticResult& result) {
+void elasticEnd(const CylinderSystem& system, const InelasticCylinders& cylinders,
+                InelasticResult& result) {
   auto solved = std::make_unique<CylinderSystem>(system);
   result.outcome = pathOutcomeOf(analyse(*solved).outcome);
   if (result.outcome != PathOutcome::complete) return;
@@ -49,6 +50,7 @@ void elasticEnd(const CylinderSystem& system, InelasticResult& result) {
   end.outerDisplacement = outerDisplacement(*solved, solved->solution);
   end.meanAxialStress = meanAxialStress(*solved);
   for (int k = 1; k <= solved->cylinderCount; ++k) {
+    end.cylinders[slot(k)].inelastic = cylinders[slot(k)].law.has_value();
     end.cylinders[slot(k)].axialForce = layerAxialForce(*solved, k, nullptr);
   }
 }
@@ -287,7 +289,7 @@ InelasticResult analyseInelastic(const CylinderSystem& system, const InelasticCy
                                  const LoadPath& path, const InelasticOptions& options) {
   InelasticResult result;
   if (!anyInelastic(system, cylinders)) {
-    elasticEnd(system, result);
+    elasticEnd(system, cylinders, result);
     return result;
   }
   if (const auto refusal = checkInelastic(system, cylinders, path, options.ringFactor)) {
@@ -309,7 +311,7 @@ InelasticResult analyseInelastic(const CylinderSystem& system, const InelasticCy
   if (!complete) return result;
   const PathState& last = path.steps.empty() ? path.start : path.steps.back().end;
   if (path.steps.empty() || (noInelasticStrain(*model) && isSystemsOwn(last, system))) {
-    elasticEnd(system, result);
+    elasticEnd(system, cylinders, result);
     if (options.keepSteps && !result.steps.empty()) result.steps.back() = result.end;
   }
   return result;

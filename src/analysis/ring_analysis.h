@@ -83,7 +83,7 @@ struct CylinderInelastic {
   // so far, extrapolated linearly from the two nearest, reaches 1.
   bool yielded = false;
   Real yieldedInner = 0, yieldedOuter = 0;
-  Real axialForce = 0;  // N over pi: twice the integral of sigma_z r dr
+  Real axialForce = 0;  // its axial force over pi (N): twice the integral of sigma_z r dr
 };
 
 using PointTable = std::array<std::array<Real, maxPoints + 1>, cylinderSlots + 1>;
@@ -130,7 +130,9 @@ InelasticResult analyseInelastic(const CylinderSystem& system, const InelasticCy
                                  const LoadPath& path, const InelasticOptions& options = {});
 
 // The state's stresses and axial strain into `system` (of the same
-// cylinders and points), for the summary and the derived quantities.
+// cylinders and points), for the summary and the derived quantities. Its
+// displacements and forces are the state's own (boreDisplacement, ...): the
+// a and b of `system`'s solution are those of no inelastic cylinder.
 void storeState(const InelasticState& state, CylinderSystem& system);
 
 // The discretisation error of a complete result: the path solved again with
