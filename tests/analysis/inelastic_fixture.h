@@ -118,7 +118,10 @@ inline Real pointRadius(const CylinderSystem& s, int k, int d) {
 inline void expectOrder(const std::vector<Real>& errors, Real order, Real ratio,
                         const std::string& what) {
   std::string table;
-  for (const Real e : errors) table += " " + std::to_string(static_cast<double>(e));
+  for (const Real e : errors) {
+    table += ' ';
+    table += std::to_string(static_cast<double>(e));
+  }
   for (std::size_t i = 1; i < errors.size(); ++i) {
     EXPECT_GE(errors[i - 1], ratio * errors[i]) << what << ":" << table;
   }
