@@ -119,6 +119,9 @@ CylinderKinds kindsOf(const Problem& problem, KeptTables* tables) {
   for (std::size_t k = 0; k < problem.cylinders.size(); ++k) {
     const CylinderSpec& cylinder = problem.cylinders[k];
     if (!tables || cylinder.table.empty()) {
+      // Its processing's tables are emptied now, so the rows kept are no
+      // longer what they hold.
+      if (tables) tables->cylinders[k].valid = false;
       kinds.nine[k] = hasNineConstants(cylinder);
       continue;
     }

@@ -30,6 +30,12 @@ std::string study(const std::string& rows) {
          rows;
 }
 
+// The same cylinder without a table, its constants typed in: a processed
+// problem whose processing empties the cylinder's tables.
+const std::string withoutTable =
+    "axial_modulus_GPa = 95\ntransverse_modulus_GPa = 95\nnu12 = 0.3\nnu13 = 0.3\n"
+    "axial_expansivity_per_MK = 10\ntransverse_expansivity_per_MK = 10\n";
+
 TEST(KeptTables, EveryProblemInAWorkspaceGivesWhatItGivesAlone) {
   const std::string first =
       row("250", "110", "8") + row("800", "95", "10") + row("1200", "70", "11");
@@ -40,6 +46,8 @@ TEST(KeptTables, EveryProblemInAWorkspaceGivesWhatItGivesAlone) {
       first + row("1300", "60", "12"),                                              // a row more
       row("250", "110", "8") + row("800", "95", "10") + row("1200", "70", "11.0"),  // a text
       row("250", "110", "8") + row("900", "95", "10") + row("1200", "70", "11"),    // a temperature
+      first,
+      withoutTable,  // no table, then the same table again
       first,
   };
   const auto workspace = std::make_unique<Workspace>();
