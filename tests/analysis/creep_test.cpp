@@ -51,13 +51,13 @@ const SteadyCase steadyCases[] = {
 // ones) moves no stress by more than 2e-10 of p: the steady state is the
 // rings' own.
 void expectSteadyState(const SteadyCase& c) {
-  testing::TubeSpec spec;
-  spec.pressure = 100e6L;
-  spec.planeStrain = false;
-  const Real a = spec.bore, b = spec.outer, p = spec.pressure, n = c.exponent;
-  const auto system = testing::tubeSystem(spec);
+  testing::TubeCase tubeCase;
+  tubeCase.pressure = 100e6L;
+  tubeCase.planeStrain = false;
+  const Real a = tubeCase.bore, b = tubeCase.outer, p = tubeCase.pressure, n = c.exponent;
+  const auto system = testing::tubeSystem(tubeCase);
   const InelasticLaw law = testing::creepLaw(c.criterion, CreepLaw{c.coefficient, 1e6L, n, 0});
-  const Real relaxation = 1e8L / (spec.material.modulus * 1e-10L);
+  const Real relaxation = 1e8L / (tubeCase.material.modulus * 1e-10L);
   LoadPath path = testing::pathTo(*system, 1);
   path.steps.push_back(LoadStep{path.steps.back().end, 1e4L * relaxation, 20});
   const Real spread = std::pow(b / a, 2 / n) - 1;

@@ -102,11 +102,11 @@ Real zoneError(const CylinderSystem& s, const InelasticState& state, Expected ex
 //   elastic zone   9.3e-4   2.3e-4   5.8e-5   1.4e-5
 //   front          3.5e-3   8.3e-4   2.0e-4   5.0e-5
 TEST(HillTube, LoadedStressesAndFrontFallAtSecondOrder) {
-  testing::TubeSpec spec;
-  const Real a = spec.bore, b = spec.outer;
+  testing::TubeCase tubeCase;
+  const Real a = tubeCase.bore, b = tubeCase.outer;
   const Hill hill{a, b, k, a * std::pow(2.0L, 3.0L / 8)};
-  spec.pressure = hill.pressure();
-  const auto system = testing::tubeSystem(spec);
+  tubeCase.pressure = hill.pressure();
+  const auto system = testing::tubeSystem(tubeCase);
   std::vector<Real> plastic, elastic, front;
   for (const int rings : {16, 32, 64, 128}) {
     const InelasticResult result = testing::completed(
@@ -136,9 +136,9 @@ TEST(HillTube, LoadedStressesAndFrontFallAtSecondOrder) {
 template <typename Change>
 std::array<std::vector<Real>, 2> cycleErrors(const Hill& hill, Change change, Real split,
                                              std::initializer_list<Real> fronts, bool unchanged) {
-  testing::TubeSpec spec;
-  spec.outer = hill.b;
-  const auto system = testing::tubeSystem(spec);
+  testing::TubeCase tubeCase;
+  tubeCase.outer = hill.b;
+  const auto system = testing::tubeSystem(tubeCase);
   auto residual = [&](Real r) {
     const Stresses loaded = hill.at(r), unloaded = change(r);
     return Stresses{loaded.radial - unloaded.radial, loaded.hoop - unloaded.hoop};
@@ -167,7 +167,7 @@ std::array<std::vector<Real>, 2> cycleErrors(const Hill& hill, Change change, Re
 //   plastic zone       1.3e-2   3.0e-3   7.2e-4   1.8e-4
 //   elastic zone       2.5e-3   6.3e-4   1.6e-4   3.9e-5
 TEST(HillTube, UnloadingLeavesHillLessLame) {
-  const Real a = testing::TubeSpec{}.bore, b = 4 * a;
+  const Real a = testing::TubeCase{}.bore, b = 4 * a;
   const Hill hill{a, b, k, a * std::sqrt(2.0L)};
   const Real p = hill.pressure();
   ASSERT_LT(p, 2 * k * (1 - (a / b) * (a / b)));
@@ -184,7 +184,7 @@ TEST(HillTube, UnloadingLeavesHillLessLame) {
 //   reverse zone       1.3e-2   3.0e-3   7.2e-4   1.8e-4
 //   elsewhere          1.8e-2   4.2e-3   1.1e-3   2.6e-4
 TEST(HillTube, ReverseYieldingLeavesHillLessHillOfTwiceTheYieldStress) {
-  const Real a = testing::TubeSpec{}.bore, b = 4 * a;
+  const Real a = testing::TubeCase{}.bore, b = 4 * a;
   const Hill hill{a, b, k, a * std::pow(4.0L, 3.0L / 4)};
   const Hill change{a, b, 2 * k, frontFor(a, b, 2 * k, hill.pressure())};
   ASSERT_GT(change.c, 1.2L * a);
@@ -198,11 +198,11 @@ TEST(HillTube, ReverseYieldingLeavesHillLessHillOfTwiceTheYieldStress) {
 // plastic strain stays as loading left it; 5% above, the bore yields again
 // (rho = 1.025a, the first ring's midpoint at 1.018a).
 TEST(HillTube, ReverseYieldingBeginsWhereHillSaysItDoes) {
-  testing::TubeSpec spec;
-  spec.outer = 4 * spec.bore;
-  const Real a = spec.bore, b = spec.outer;
+  testing::TubeCase tubeCase;
+  tubeCase.outer = 4 * tubeCase.bore;
+  const Real a = tubeCase.bore, b = tubeCase.outer;
   const Real onset = 2 * k * (1 - (a / b) * (a / b));
-  const auto system = testing::tubeSystem(spec);
+  const auto system = testing::tubeSystem(tubeCase);
   for (const Real share : {0.95L, 1.05L}) {
     InelasticOptions options;
     options.keepSteps = true;
@@ -226,10 +226,10 @@ TEST(HillTube, ReverseYieldingBeginsWhereHillSaysItDoes) {
 // without hardening the flow does not depend on the path, so the rings end
 // where the straight path from the stress-free state does.
 TEST(HillTube, PathFromItsLoadsEndsWhereTheStraightPathDoes) {
-  testing::TubeSpec spec;
-  const Hill hill{spec.bore, spec.outer, k, spec.bore * std::pow(2.0L, 3.0L / 8)};
-  spec.pressure = hill.pressure();
-  const auto system = testing::tubeSystem(spec);
+  testing::TubeCase tubeCase;
+  const Hill hill{tubeCase.bore, tubeCase.outer, k, tubeCase.bore * std::pow(2.0L, 3.0L / 8)};
+  tubeCase.pressure = hill.pressure();
+  const auto system = testing::tubeSystem(tubeCase);
   const InelasticCylinders cylinders = testing::allOf(*system, tresca(), 32);
   const PathState loaded = pathStateOf(*system, 0);
   const InelasticResult straight = testing::completed(*system, cylinders, testing::pathTo(*system));

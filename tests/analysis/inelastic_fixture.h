@@ -22,7 +22,7 @@ struct Isotropic {
 
 // A tube of one cylinder, bore a to b (m), with its pressure and end
 // condition.
-struct TubeSpec {
+struct TubeCase {
   Real bore = 10e-3L, outer = 20e-3L;
   Isotropic material;
   Real pressure = 0;        // Pa
@@ -30,7 +30,7 @@ struct TubeSpec {
   int points = 30;
 };
 
-inline std::unique_ptr<CylinderSystem> tubeSystem(const TubeSpec& t) {
+inline std::unique_ptr<CylinderSystem> tubeSystem(const TubeCase& t) {
   auto system =
       makeSystem({{t.outer * 1e6L, isotropicMaterial(t.material.modulus, t.material.poisson, 0)}},
                  {}, t.points);

@@ -110,9 +110,9 @@ TEST(InelasticRod, LoadBeyondCollapseDoesNotConverge) {
   EXPECT_EQ(pulled.outcome, PathOutcome::notConverged);
   EXPECT_EQ(pulled.stop.step, 1);
   EXPECT_NEAR(static_cast<double>(pulled.stop.fraction), 1 / 1.1, 1e-6);
-  testing::TubeSpec spec;
-  spec.pressure = 1.01L * yieldStress * std::log(spec.outer / spec.bore);
-  const auto tube = testing::tubeSystem(spec);
+  testing::TubeCase tubeCase;
+  tubeCase.pressure = 1.01L * yieldStress * std::log(tubeCase.outer / tubeCase.bore);
+  const auto tube = testing::tubeSystem(tubeCase);
   const InelasticResult burst = analyseInelastic(
       *tube, testing::allOf(*tube, testing::plasticLaw(YieldCriterion::tresca, yieldStress), 0),
       testing::pathTo(*tube));

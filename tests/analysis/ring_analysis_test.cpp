@@ -253,11 +253,11 @@ TEST(RingAnalysis, RefusesWhatItCannotTake) {
 // of a second-order method about 3/4 of the result's own error (on the steady
 // creep of a tube, whose closed form is in creep_test.cpp).
 TEST(RingAnalysis, ErrorEstimateIsThreeQuartersOfTheError) {
-  testing::TubeSpec spec;
-  spec.pressure = 100e6L;
-  spec.planeStrain = false;
-  const auto system = testing::tubeSystem(spec);
-  const Real a = spec.bore, b = spec.outer, p = spec.pressure, n = 3;
+  testing::TubeCase tubeCase;
+  tubeCase.pressure = 100e6L;
+  tubeCase.planeStrain = false;
+  const auto system = testing::tubeSystem(tubeCase);
+  const Real a = tubeCase.bore, b = tubeCase.outer, p = tubeCase.pressure, n = 3;
   const InelasticCylinders cylinders = testing::allOf(
       *system, testing::creepLaw(YieldCriterion::vonMises, CreepLaw{1e-16L, 1e6L, n, 0}), 8);
   LoadPath path = testing::pathTo(*system, 1);

@@ -161,7 +161,7 @@ class Case:
     scale: Decimal
     tolerance: Decimal
     digits: int = 7
-    target_tolerance: Decimal | None = None  # relative, to the published figures
+    target_tolerance: Decimal | None = None  # relative, to the report's own figures
     notes: list = field(default_factory=list)
     relative: bool = False  # the scale is each row's own closed form
 
